@@ -27,13 +27,26 @@ struct Config {
 // Hooks later subsystems plug into the start-up, the exits and the flows.
 struct StartupHooks {
   std::function<void(App&)> attachSkin;            // attach the skin to a new main window
-  std::function<void(App&)> dynamicWindowReady;    // the rest of DynamicLineWindow's creation
+  // DynamicLineWindow's creation runs these in this order (see
+  // OnDynamicWindowCreated); a step nobody plugged in is skipped.
+  std::function<void(App&)> noticePanelStart;      // worker filling the notice panel
+  std::function<void(App&)> presentDynamicWindow;  // banner shown, search list hidden
+  std::function<void(App&)> settingsLoad;          // settings file into the controls
+  std::function<void(App&)> serverListStart;       // worker loading the server list
+  std::function<void(App&)> dynamicTips;           // balloon tips, the last step
   std::function<void(App&)> settingsSave;          // save all settings (runs to completion)
   std::function<void(App&)> settingsSavedOnClose;  // log line after the close-box save
   // The dynamic line's check of a newly found address against the logged
   // ones: true when it was a duplicate and has been dealt with (its own line
   // written, a reconnect started), so the address line is not logged.
   std::function<bool(App&, const std::string& address)> duplicateIpFilter;
+
+  // Dynamic-line facilities that one piece offers and others call.
+  std::function<void(App&)> dynamicConnect;          // the dynamic connect, on the UI thread
+  std::function<void(App&)> accountExpiryQuery;      // start the account expiry query worker
+  std::function<void(App&)> hideToTray;              // hide DynamicLineWindow to the tray
+  std::function<void(App&, bool on)> setAlwaysOnTop; // the main window always on top, or not
+  std::function<void(App&, bool on)> setHotkey;      // register F1 (true) or remove it (false)
 };
 
 struct App {

@@ -36,9 +36,17 @@ void OnStaticWindowCreated(App& app) {
 }
 
 void OnDynamicWindowCreated(App& app) {
-  if (auto& attach = app.hooks.attachSkin) attach(app);
+  auto run = [&app](const std::function<void(App&)>& step) {
+    if (step) step(app);
+  };
+  run(app.hooks.attachSkin);
+  run(app.hooks.noticePanelStart);
+  run(app.hooks.presentDynamicWindow);
+  run(app.hooks.settingsLoad);
   app.state.dynamicEntrySuffix.Set("1");
-  if (auto& ready = app.hooks.dynamicWindowReady) ready(app);
+  if (app.hooks.setHotkey && app.DynamicWindow().Checked("选择框_热键")) app.hooks.setHotkey(app, true);
+  run(app.hooks.serverListStart);
+  run(app.hooks.dynamicTips);
 }
 
 // Hang up the current connection and the line's entry by name.

@@ -16,13 +16,9 @@ void WireForms(App& app) {
   WireDynamicMenus(app);
   WireHelpWindows(app);
 
-  // DynamicLineWindow: banner and list first, tooltips as the last step.
-  app.hooks.dynamicWindowReady = [rest = app.hooks.dynamicWindowReady](App& a) {
-    Form& window = a.DynamicWindow();
-    PresentDynamicWindow(window);
-    if (rest) rest(a);
-    AttachTips(window);
-  };
+  // DynamicLineWindow: banner and lists among the first steps, tooltips last.
+  app.hooks.presentDynamicWindow = [](App& a) { PresentDynamicWindow(a.DynamicWindow()); };
+  app.hooks.dynamicTips = [](App& a) { AttachTips(a.DynamicWindow()); };
 
   // AdvancedSettingsWindow: tooltips, then whatever its creation does besides.
   Handler rest = app.forms.PluggedHandler("AdvancedSettingsWindow", "", kEvCreated);

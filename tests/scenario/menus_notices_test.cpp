@@ -438,7 +438,7 @@ TEST(CreationSteps, OthersRunAfterTheWindowsOwnStepsAndBeforeTheTips) {
   int advancedRuns = 0;
   std::string advancedTipSeen;
   w.beforeStart = [&](App& app) {
-    app.hooks.dynamicWindowReady = [&](App& a) {
+    app.hooks.settingsLoad = [&](App& a) {
       Form& d = a.DynamicWindow();
       seenBanner = d.Picture("图片框1").empty() ? "none" : "banner";
       seenTip = d.Tip("按钮_连接");
