@@ -14,7 +14,8 @@ namespace rv {
 namespace {
 
 constexpr size_t kMaxCacheEntryBytes = 8 * 1024;
-constexpr size_t kMaxKeyListBytes = 1024 * 1024;
+// A registry path is far shorter; a longer line is no key list this store wrote.
+constexpr size_t kMaxKeyLineBytes = 64 * 1024;
 
 namespace fs = std::filesystem;
 
@@ -75,6 +76,46 @@ bool ParseCacheEntry(const std::string& text, UrlCacheEntry* entry) {
   return true;
 }
 
+// Hands each non-empty line of the key list to `take` (CR LF or LF, the CR
+// dropped), reading the file in pieces however long it is. False when it
+// cannot be read to its end or holds a line longer than any key, so that
+// nothing is ever rewritten from part of the list. No file is an empty list.
+template <typename Take>
+bool ForEachKeyLine(const std::string& path, Take take) {
+  const fs::file_status st = StatusOf(path);
+  if (!fs::exists(st)) return true;
+  if (!fs::is_regular_file(st)) return false;
+  std::ifstream in(P(path), std::ios::binary);
+  if (!in) return false;
+  std::string line;
+  char piece[64 * 1024];
+  while (in.read(piece, sizeof piece), in.gcount() > 0) {
+    const char* end = piece + in.gcount();
+    for (const char* at = piece; at < end;) {
+      const char* feed = std::find(at, end, '\n');
+      line.append(at, feed);
+      if (line.size() > kMaxKeyLineBytes) return false;
+      if (feed == end) break;
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (!line.empty()) take(line);
+      line.clear();
+      at = feed + 1;
+    }
+  }
+  if (in.bad()) return false;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (!line.empty()) take(line);
+  return true;
+}
+
+// Whether the file ends in a line feed (or is empty or missing).
+bool EndsLine(const std::string& path) {
+  std::ifstream in(P(path), std::ios::binary | std::ios::ate);
+  if (!in || in.tellg() <= 0) return true;
+  in.seekg(-1, std::ios::end);
+  return in.get() == '\n';
+}
+
 bool WriteWhole(const std::string& path, const std::string& bytes) {
   std::ofstream out(P(path), std::ios::binary | std::ios::trunc);
   out << bytes;
@@ -104,15 +145,19 @@ void FolderBrowserStore::AddUrlCacheEntry(const std::string& sourceUrl, uint32_t
   }
 }
 
+// Appended: the list is never read for it, so its length does not matter.
 void FolderBrowserStore::AddUserKey(const std::string& subKey) {
   std::lock_guard<std::mutex> lock(mutex_);
-  std::string list = ReadBounded(KeyListPath(), kMaxKeyListBytes);
-  WriteWhole(KeyListPath(), list + subKey + "\n");
+  const bool newLine = !EndsLine(KeyListPath());
+  std::ofstream out(P(KeyListPath()), std::ios::binary | std::ios::app);
+  out << (newLine ? "\n" : "") << subKey << "\n";
 }
 
 std::vector<std::string> FolderBrowserStore::UserKeys() {
   std::lock_guard<std::mutex> lock(mutex_);
-  return Lines(ReadBounded(KeyListPath(), kMaxKeyListBytes));
+  std::vector<std::string> keys;
+  ForEachKeyLine(KeyListPath(), [&](const std::string& k) { keys.push_back(k); });
+  return keys;
 }
 
 void FolderBrowserStore::MarkInUse(const std::string& path) {
@@ -249,17 +294,23 @@ bool FolderBrowserStore::RemoveFolder(const std::string& path) {
 
 bool FolderBrowserStore::DeleteUserKeyTree(const std::string& subKey) {
   std::lock_guard<std::mutex> lock(mutex_);
-  std::vector<std::string> keys = Lines(ReadBounded(KeyListPath(), kMaxKeyListBytes));
-  std::string kept;
+  // The keys kept go to a new file that replaces the list only once the
+  // whole list was read and written.
+  const std::string kept = KeyListPath() + ".new";
+  std::ofstream out(P(kept), std::ios::binary | std::ios::trunc);
   bool found = false;
-  for (const std::string& k : keys) {
+  const bool read = ForEachKeyLine(KeyListPath(), [&](const std::string& k) {
     if (KeyIsOrIsBelow(k, subKey))
       found = true;
     else
-      kept += k + "\n";
+      out << k << "\n";
+  });
+  out.close();
+  std::error_code ec;
+  if (!read || !found || !out || (fs::rename(P(kept), P(KeyListPath()), ec), ec)) {
+    fs::remove(P(kept), ec);
+    return false;
   }
-  if (!found) return false;
-  if (!WriteWhole(KeyListPath(), kept)) return false;
   journal_.push_back("unkey " + subKey);
   return true;
 }
