@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/path_attributes.h"
 #include "platform/utf8_path.h"
 
 namespace rv {
@@ -21,16 +22,15 @@ namespace fs = std::filesystem;
 
 fs::path P(const std::string& utf8) { return Utf8Path(utf8); }
 
-fs::file_status StatusOf(const std::string& path) {
-  std::error_code ec;
-  return fs::symlink_status(P(path), ec);
+// A file of its own: no folder, no link (whose target may lie outside the store).
+bool PlainFile(const std::string& path) {
+  const PathAttributes a = PathAttributesOf(path);
+  return a.exists && !a.folder && !a.link;
 }
 
-bool Writable(const fs::file_status& st) { return (st.permissions() & fs::perms::owner_write) != fs::perms::none; }
-
-// At most `limit` bytes of a regular file (never through a link); empty when it cannot be read.
+// At most `limit` bytes of a plain file; empty when it cannot be read.
 std::string ReadBounded(const std::string& path, size_t limit) {
-  if (!fs::is_regular_file(StatusOf(path))) return {};
+  if (!PlainFile(path)) return {};
   std::ifstream in(P(path), std::ios::binary);
   std::string data(limit, '\0');
   in.read(data.data(), static_cast<std::streamsize>(limit));
@@ -82,9 +82,8 @@ bool ParseCacheEntry(const std::string& text, UrlCacheEntry* entry) {
 // nothing is ever rewritten from part of the list. No file is an empty list.
 template <typename Take>
 bool ForEachKeyLine(const std::string& path, Take take) {
-  const fs::file_status st = StatusOf(path);
-  if (!fs::exists(st)) return true;
-  if (!fs::is_regular_file(st)) return false;
+  if (!PathAttributesOf(path).exists) return true;
+  if (!PlainFile(path)) return false;
   std::ifstream in(P(path), std::ios::binary);
   if (!in) return false;
   std::string line;
@@ -137,7 +136,7 @@ void FolderBrowserStore::AddUrlCacheEntry(const std::string& sourceUrl, uint32_t
   fs::create_directory(P(CacheFolder()), ec);
   for (int n = 0;; ++n) {
     std::string path = CacheFolder() + "/entry" + std::to_string(n);
-    if (fs::exists(StatusOf(path))) continue;
+    if (PathAttributesOf(path).exists) continue;
     char flags[16];
     std::snprintf(flags, sizeof flags, "%08x", static_cast<unsigned>(type));
     WriteWhole(path, std::string(flags) + "\n" + sourceUrl + "\n");
@@ -231,23 +230,23 @@ bool FolderBrowserStore::ListFolder(const std::string& folder, std::vector<Folde
   if (ec) return false;
   for (; it != end; it.increment(ec)) {
     if (ec) break;
-    fs::file_status st = it->symlink_status(ec);
-    if (ec) continue;
-    entries->push_back({PathUtf8(it->path().filename()), fs::is_directory(st), !Writable(st), fs::is_symlink(st)});
+    const std::string name = PathUtf8(it->path().filename());
+    const PathAttributes a = PathAttributesOf(ChildPath(folder, name));
+    if (a.exists) entries->push_back({name, a.folder, a.readOnly, a.link});
   }
   return true;
 }
 
 bool FolderBrowserStore::ClearReadOnly(const std::string& path) {
-  fs::file_status st = StatusOf(path);
-  if (!fs::exists(st) || fs::is_symlink(st)) return false;
+  const PathAttributes a = PathAttributesOf(path);
+  if (!a.exists || a.link) return false;
   std::error_code ec;
   fs::permissions(P(path), fs::perms::owner_write, fs::perm_options::add, ec);
   return !ec;
 }
 
 bool FolderBrowserStore::ZeroFrom(const std::string& path, uint64_t offset) {
-  if (!fs::is_regular_file(StatusOf(path))) return false;
+  if (!PlainFile(path)) return false;
   std::error_code ec;
   const uint64_t size = fs::file_size(P(path), ec);
   if (ec) return false;
@@ -270,10 +269,10 @@ bool FolderBrowserStore::ZeroFrom(const std::string& path, uint64_t offset) {
 }
 
 bool FolderBrowserStore::RemoveFile(const std::string& path) {
-  fs::file_status st = StatusOf(path);
-  if (!fs::exists(st) && !fs::is_symlink(st)) return false;
-  if (fs::is_directory(st)) return false;
-  if (!fs::is_symlink(st) && !Writable(st)) return false;  // read-only
+  // A link goes itself, never what it leads to.
+  const PathAttributes a = PathAttributesOf(path);
+  if (!a.exists || a.folder) return false;
+  if (!a.link && a.readOnly) return false;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (inUse_.count(path)) return false;
@@ -285,7 +284,8 @@ bool FolderBrowserStore::RemoveFile(const std::string& path) {
 }
 
 bool FolderBrowserStore::RemoveFolder(const std::string& path) {
-  if (!fs::is_directory(StatusOf(path))) return false;
+  // A linked folder (a junction) goes as the link alone.
+  if (!PathAttributesOf(path).folder) return false;
   std::error_code ec;
   if (!fs::remove(P(path), ec)) return false;  // fails while it holds anything
   Note("rmdir", path);
