@@ -61,7 +61,9 @@ TEST_F(WineSession, ExportSaysHowManyCharactersGbkCouldNotHold) {
     ASSERT_TRUE(Contains(log, line + "\r\n")) << log;
 
     ASSERT_TRUE(Call("click 按钮_保存结果").ok);
-    DriverReply box = Call("notice 20000");
+    ASSERT_TRUE(Call("select-notice 20000").ok);
+    Call("screenshot " + WindowsPath(ArtifactDir() + "/export-replaced-notice-" + locale + ".png"));
+    DriverReply box = Call("notice 5000");
     ASSERT_TRUE(box.ok) << box.error;
     EXPECT_EQ(box.Value("title"), "导出成功");
     const std::string text = box.Value("text");
@@ -76,6 +78,7 @@ TEST_F(WineSession, ExportSaysHowManyCharactersGbkCouldNotHold) {
     std::string expected = log;
     expected.replace(expected.find(line), line.size(), "当前IP：203.0.113.7，地区：?? ??");
     EXPECT_EQ(bytes, Utf8ToGbkBytes(expected));
+    ASSERT_TRUE(WaitWindow("StaticLineWindow").ok);
     ASSERT_TRUE(Call("close").ok);
     EXPECT_EQ(WaitExit(20000).value_or(-1), 0);
   }
