@@ -40,6 +40,12 @@ if(HTTPPROBE_SOURCES)
   target_link_libraries(httpprobe PRIVATE rovanta_win32)
 endif()
 
+# The GBK conversions of the Windows build, for the Wine tests.
+if(EXISTS ${CMAKE_SOURCE_DIR}/tools/textprobe/main.cpp)
+  add_executable(textprobe ${CMAKE_SOURCE_DIR}/tools/textprobe/main.cpp)
+  target_link_libraries(textprobe PRIVATE rovanta_win32)
+endif()
+
 # The network-environment probe of the Wine tests: the real backends, one command a run.
 if(EXISTS ${CMAKE_SOURCE_DIR}/tools/netprobe/main.cpp)
   add_executable(netprobe ${CMAKE_SOURCE_DIR}/tools/netprobe/main.cpp)

@@ -5,14 +5,13 @@
 #include <string>
 
 #include "platform/codepage.h"
+#include "platform/gbk_bytes.h"
 
 namespace rv {
 
 namespace {
 
 bool Continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
-bool GbkLead(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
-bool GbkTrail(unsigned char c) { return c >= 0x40 && c <= 0xFE && c != 0x7F; }
 
 // Bytes of a UTF-8 sequence iconv could not take: its lead and the
 // continuation bytes really there, at most as many as the lead announces.
@@ -24,11 +23,10 @@ size_t Utf8BadLength(const unsigned char* p, size_t left) {
   return n;
 }
 
-// Bytes of a GBK character iconv could not take: a lead byte takes the
-// next byte with it only when that can be a trail byte, so a cut character
-// never swallows a quote or a "<".
+// Bytes of a GBK character iconv could not take: a cut character never
+// swallows a quote or a "<" after it.
 size_t GbkBadLength(const unsigned char* p, size_t left) {
-  return GbkLead(p[0]) && left >= 2 && GbkTrail(p[1]) ? 2 : 1;
+  return GbkLeadByte(p[0]) && left >= 2 && GbkTrailByte(p[1]) ? 2 : 1;
 }
 
 // Converts with iconv, replacing each input sequence that cannot be

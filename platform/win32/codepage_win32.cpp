@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/codepage.h"
+#include "platform/gbk_bytes.h"
 
 namespace rv {
 
@@ -74,6 +75,27 @@ std::string Utf8ToGbkBytes(std::string_view utf8, size_t* replaced) {
   return out;
 }
 
-std::string GbkBytesToUtf8(std::string_view gbk) { return FromWide(CP_UTF8, ToWide(kGbk, gbk)); }
+// The code-page call takes a lone lead byte together with whatever byte
+// follows, a quote or a "<" included; so the text is cut at each lead byte
+// that has no trail byte after it, and that byte alone becomes U+FFFD.
+std::string GbkBytesToUtf8(std::string_view gbk) {
+  std::wstring w;
+  size_t piece = 0, i = 0;
+  while (i < gbk.size()) {
+    if (!GbkLeadByte(static_cast<unsigned char>(gbk[i]))) {
+      ++i;
+      continue;
+    }
+    if (i + 1 < gbk.size() && GbkTrailByte(static_cast<unsigned char>(gbk[i + 1]))) {
+      i += 2;
+      continue;
+    }
+    w += ToWide(kGbk, gbk.substr(piece, i - piece));
+    w += L'\xFFFD';
+    piece = ++i;
+  }
+  w += ToWide(kGbk, gbk.substr(piece));
+  return FromWide(CP_UTF8, w);
+}
 
 }  // namespace rv
