@@ -87,10 +87,10 @@ bool ForEachKeyLine(const std::string& path, Take take) {
   std::ifstream in(P(path), std::ios::binary);
   if (!in) return false;
   std::string line;
-  char piece[64 * 1024];
-  while (in.read(piece, sizeof piece), in.gcount() > 0) {
-    const char* end = piece + in.gcount();
-    for (const char* at = piece; at < end;) {
+  std::string piece(64 * 1024, '\0');  // on the heap: this runs on workers' small stacks too
+  while (in.read(piece.data(), static_cast<std::streamsize>(piece.size())), in.gcount() > 0) {
+    const char* end = piece.data() + in.gcount();
+    for (const char* at = piece.data(); at < end;) {
       const char* feed = std::find(at, end, '\n');
       line.append(at, feed);
       if (line.size() > kMaxKeyLineBytes) return false;
