@@ -6,8 +6,9 @@
 #include <mutex>
 #include <vector>
 
-#include "app/connection_title.h"
 #include "app/wiring.h"
+#include "ui/menu_actions.h"
+#include "vpn/connection_title.h"
 #include "vpn/vpn.h"
 
 namespace rv {
@@ -53,9 +54,9 @@ void OnDynamicWindowCreated(App& app) {
 void HangUpLine(App& app, Line line) {
   app.state.Stop(line) = 1;
   HangUpCurrentConnection(app);
-  PumpingWait(app, 100);
+  PumpingWait(app.rt(), 100);
   app.state.Dialer(line)->HangUpEntryByName(EntryName(app.state.EntrySuffix(line).Get()));
-  PumpingWait(app, 100);
+  PumpingWait(app.rt(), 100);
 }
 
 // Runs the settings save on a worker and waits, handling messages, until it
@@ -68,8 +69,8 @@ void SaveSettingsAndWait(App& app) {
     save(app);
     *done = true;
   });
-  PumpingWait(app, 300);
-  for (int waited = 300; !*done && waited < 30000; waited += 50) PumpingWait(app, 50);
+  PumpingWait(app.rt(), 300);
+  for (int waited = 300; !*done && waited < 30000; waited += 50) PumpingWait(app.rt(), 50);
 }
 
 }  // namespace
@@ -88,6 +89,7 @@ void StartProgram(App& app) {
   app.forms.On("DynamicLineWindow", "", kEvCreated, [&app](const EventArgs&) { OnDynamicWindowCreated(app); });
   app.forms.On("DynamicLineWindow", "", kEvAboutToBeDestroyed,
                [&app](const EventArgs&) { DynamicLineExitFromCloseBox(app); });
+  app.forms.On("DynamicLineWindow", kActExit, kEvClick, [&app](const EventArgs&) { DynamicLineExitFromMenu(app); });
   app.forms.Load("StaticLineWindow", false, nullptr);
 }
 
@@ -107,7 +109,7 @@ void DynamicLineExitFromCloseBox(App& app) {
   HangUpLine(app, Line::Dynamic);
   if (auto& save = app.hooks.settingsSave) save(app);
   if (auto& logged = app.hooks.settingsSavedOnClose) logged(app);
-  PumpingWait(app, 100);
+  PumpingWait(app.rt(), 100);
   app.rt().EndProcess(0);
 }
 

@@ -1,10 +1,10 @@
 #include "iplookup/public_ip_query.h"
 
-#include "app/app.h"
+#include "core/app.h"
+#include "core/controls.h"
+#include "core/message_line.h"
 #include "iplookup/http_client.h"
 #include "iplookup/text_between.h"
-#include "supervision/controls.h"
-#include "supervision/results_log.h"
 
 namespace rv {
 

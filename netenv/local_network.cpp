@@ -1,7 +1,7 @@
 #include "netenv/local_network.h"
 
+#include "core/message_line.h"
 #include "netenv/adapter_toolkit.h"
-#include "netenv/message_line.h"
 #include "netenv/netenv.h"
 
 namespace rv {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/ras.h"
-#include "vpn/ras_records.h"
+#include "platform/ras_records.h"
 
 namespace rv::ras_service {
 

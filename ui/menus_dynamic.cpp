@@ -2,13 +2,12 @@
 // the buttons that open windows or the support chat. Items that run workers
 // of the provider queries (version check, download address) and the tray
 // restore are plugged in by their subsystems.
-#include "app/startup.h"
+#include "core/support_contacts.h"
 #include "ui/chat_link.h"
 #include "ui/help_pictures.h"
 #include "ui/menu_actions.h"
 #include "ui/notices.h"
 #include "ui/picture_help.h"
-#include "ui/support_contacts.h"
 #include "ui/wire_forms.h"
 
 namespace rv {
@@ -41,7 +40,6 @@ void WireDynamicMenus(App& app) {
   OnClick(app, w, kActContactSupport, chat);
   OnClick(app, w, kActDisclaimerBefore, [&app] { ShowNotice(app, kDisclaimerSecond); });
   OnClick(app, w, kActDisclaimerMust, [&app] { ShowNotice(app, kDisclaimerThird); });
-  OnClick(app, w, kActExit, [&app] { DynamicLineExitFromMenu(app); });
   OnClick(app, w, kActUsage,
           [&app] { ShowHelpPicture(app, "DynamicPictureHelpWindow", pictures::kUsageIntro); });
   OnClick(app, w, kActMessenger, messengerCard);

@@ -1,8 +1,8 @@
 // StaticLineWindow: its menu bar and its notice and help buttons.
+#include "core/support_contacts.h"
 #include "ui/chat_link.h"
 #include "ui/menu_actions.h"
 #include "ui/notices.h"
-#include "ui/support_contacts.h"
 #include "ui/wire_forms.h"
 
 namespace rv {

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "ui/form_defs.h"
+#include "core/form_defs.h"
 #include "ui/win32/menu_ids.h"
 
 namespace rv::driver {

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app.h"
+#include "core/app.h"
 #include "netenv/adapter_toolkit.h"
 #include "netenv/local_network.h"
 #include "netenv/netenv.h"

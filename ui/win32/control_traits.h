@@ -4,7 +4,7 @@
 // notification is its click, and where it lies in the stacking order.
 #include <windows.h>
 
-#include "ui/form_defs.h"
+#include "core/form_defs.h"
 
 namespace rv::win32 {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "app/notice_box.h"
+#include "core/notice_box.h"
 #include "platform/win32/wide.h"
 #include "vpn/vpn.h"
 
@@ -61,7 +61,7 @@ void StartStress(App& app, Form* window, long rounds) {
       }
     });
   }
-  PumpingWait(app, 1000);
+  PumpingWait(app.rt(), 1000);
   NoticeBox(app, "压力测试");
 }
 

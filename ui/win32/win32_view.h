@@ -9,7 +9,7 @@
 #include <mutex>
 #include <unordered_map>
 
-#include "ui/forms.h"
+#include "core/forms.h"
 #include "ui/win32/form_window.h"
 
 namespace rv::win32 {

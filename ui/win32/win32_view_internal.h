@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <string>
 
-#include "ui/form.h"
+#include "core/form.h"
 #include "ui/win32/form_window.h"
 
 namespace rv::win32 {

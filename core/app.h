@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "app/session_state.h"
+#include "core/forms.h"
+#include "core/session_state.h"
 #include "platform/platform.h"
-#include "ui/forms.h"
 
 namespace rv {
 
