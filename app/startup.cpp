@@ -6,6 +6,7 @@
 #include <mutex>
 #include <vector>
 
+#include "core/controls.h"
 #include "app/wiring.h"
 #include "ui/menu_actions.h"
 #include "vpn/connection_title.h"
@@ -19,19 +20,19 @@ void OnStaticWindowCreated(App& app) {
   Form& w = app.StaticWindow();
   if (auto& attach = app.hooks.attachSkin) attach(app);
   app.state.staticEntrySuffix.Set("1");
-  if (w.Checked("单选框_PPTP")) {
+  if (w.Checked(ctl::kPptp)) {
     app.state.staticProtocol = kPptp;
-    w.SetChecked("单选框_L2TP", false);
-    w.SetChecked("单选框_PPTP", true);
-  } else if (w.Checked("单选框_L2TP")) {
+    w.SetChecked(ctl::kL2tp, false);
+    w.SetChecked(ctl::kPptp, true);
+  } else if (w.Checked(ctl::kL2tp)) {
     app.state.staticProtocol = kL2tp;
-    w.SetChecked("单选框_PPTP", false);
-    w.SetChecked("单选框_L2TP", true);
+    w.SetChecked(ctl::kPptp, false);
+    w.SetChecked(ctl::kL2tp, true);
   }
   if (app.config.edition == Edition::Static) {
     w.SetWindowVisible(true);
   } else {
-    app.forms.Load("DynamicLineWindow", false, nullptr);
+    app.forms.Load(ctl::kDynamicWindow, false, nullptr);
     w.SetWindowVisible(false);
   }
 }
@@ -45,7 +46,7 @@ void OnDynamicWindowCreated(App& app) {
   run(app.hooks.presentDynamicWindow);
   run(app.hooks.settingsLoad);
   app.state.dynamicEntrySuffix.Set("1");
-  if (app.hooks.setHotkey && app.DynamicWindow().Checked("选择框_热键")) app.hooks.setHotkey(app, true);
+  if (app.hooks.setHotkey && app.DynamicWindow().Checked(ctl::kHotkey)) app.hooks.setHotkey(app, true);
   run(app.hooks.serverListStart);
   run(app.hooks.dynamicTips);
 }
@@ -84,13 +85,13 @@ Edition ParseEditionChoice(const std::string& text) {
 
 void StartProgram(App& app) {
   WireProgram(app);
-  app.forms.On("StaticLineWindow", "", kEvCreated, [&app](const EventArgs&) { OnStaticWindowCreated(app); });
-  app.forms.On("StaticLineWindow", "", kEvAboutToBeDestroyed, [&app](const EventArgs&) { StaticLineExit(app); });
-  app.forms.On("DynamicLineWindow", "", kEvCreated, [&app](const EventArgs&) { OnDynamicWindowCreated(app); });
-  app.forms.On("DynamicLineWindow", "", kEvAboutToBeDestroyed,
+  app.forms.On(ctl::kStaticWindow, "", kEvCreated, [&app](const EventArgs&) { OnStaticWindowCreated(app); });
+  app.forms.On(ctl::kStaticWindow, "", kEvAboutToBeDestroyed, [&app](const EventArgs&) { StaticLineExit(app); });
+  app.forms.On(ctl::kDynamicWindow, "", kEvCreated, [&app](const EventArgs&) { OnDynamicWindowCreated(app); });
+  app.forms.On(ctl::kDynamicWindow, "", kEvAboutToBeDestroyed,
                [&app](const EventArgs&) { DynamicLineExitFromCloseBox(app); });
-  app.forms.On("DynamicLineWindow", kActExit, kEvClick, [&app](const EventArgs&) { DynamicLineExitFromMenu(app); });
-  app.forms.Load("StaticLineWindow", false, nullptr);
+  app.forms.On(ctl::kDynamicWindow, kActExit, kEvClick, [&app](const EventArgs&) { DynamicLineExitFromMenu(app); });
+  app.forms.Load(ctl::kStaticWindow, false, nullptr);
 }
 
 void StaticLineExit(App& app) {

@@ -121,9 +121,9 @@ constexpr Names kAlarmOnly = {ctl::kAlarmOnDrop};
 constexpr Names kS_CutUntick = {ctl::kTimedReconnect, ctl::kRedialOnDrop};
 constexpr Names kS_AlarmUntick = {ctl::kTimedReconnect, ctl::kRedialOnDrop};
 
-constexpr const char* kListCycling = "选择框_服务器列表拨号";
-constexpr const char* kDuplicateFilter = "选择框_启动过滤重复ip";
-constexpr const char* kTrayOnConnect = "选择框_连接成功系统托盘";
+using ctl::kListCycling;
+using ctl::kDuplicateFilter;
+using ctl::kTrayOnConnect;
 
 constexpr Names kD_RedialUntick = {ctl::kTimedReconnect, ctl::kCutNetworkOnDrop, kListCycling,
                                    kDuplicateFilter, ctl::kAlarmOnDrop};
