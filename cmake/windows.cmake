@@ -7,7 +7,7 @@ file(GLOB WIN32_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/ui/win32/*.cpp
   ${CMAKE_SOURCE_DIR}/platform/sandbox/*.cpp)
 list(FILTER WIN32_SOURCES EXCLUDE REGEX ".*/main\\.cpp$")
-list(FILTER WIN32_SOURCES EXCLUDE REGEX ".*/codepage_win32\\.cpp$")  # in rovanta_platform
+list(FILTER WIN32_SOURCES EXCLUDE REGEX ".*/(codepage_win32|path_attributes_win32)\\.cpp$")  # in rovanta_platform
 add_library(rovanta_win32 STATIC ${WIN32_SOURCES})
 target_link_libraries(rovanta_win32 PUBLIC rovanta_core)
 set(WIN32_LIBS rasapi32 ole32 oleaut32 uuid wbemuuid comctl32 comdlg32 gdi32 user32 shell32 shlwapi wininet winmm gdiplus advapi32 ws2_32)
@@ -36,6 +36,12 @@ file(GLOB HTTPPROBE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/httpprob
 if(HTTPPROBE_SOURCES)
   add_executable(httpprobe ${HTTPPROBE_SOURCES})
   target_link_libraries(httpprobe PRIVATE rovanta_win32)
+endif()
+
+# The GBK conversions of the Windows build, for the Wine tests.
+if(EXISTS ${CMAKE_SOURCE_DIR}/tools/textprobe/main.cpp)
+  add_executable(textprobe ${CMAKE_SOURCE_DIR}/tools/textprobe/main.cpp)
+  target_link_libraries(textprobe PRIVATE rovanta_win32)
 endif()
 
 # The network-environment probe of the Wine tests: the real backends, one command a run.

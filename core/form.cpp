@@ -141,6 +141,26 @@ void Form::Append(const std::string& control, const std::string& text) {
   Mutate(control, Change::Append, [&](ControlState& s) { s.text += text; });
 }
 
+void Form::SetTextAndAppend(const std::string& control, const std::string& text, const std::string& log,
+                            const std::string& appended) {
+  FormObserver* observer;
+  int shown, logged;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ControlState& s = At(control);
+    s.text = text;
+    ++s.textGeneration;
+    At(log).text += appended;
+    observer = observer_;
+    shown = index_.at(control);
+    logged = index_.at(log);
+  }
+  if (observer) {
+    observer->OnChange(*this, shown, Change::Text);
+    observer->OnChange(*this, logged, Change::Append);
+  }
+}
+
 void Form::SetChecked(const std::string& control, bool checked) {
   Mutate(control, Change::Checked, [&](ControlState& s) { s.checked = checked; });
 }

@@ -94,6 +94,10 @@ class Form {
   std::string Text(const std::string& control) const;
   void SetText(const std::string& control, const std::string& text);
   void Append(const std::string& control, const std::string& text);
+  // Replaces the text of `control` and appends `appended` to `log` as one
+  // step: no other writer comes between the two.
+  void SetTextAndAppend(const std::string& control, const std::string& text, const std::string& log,
+                        const std::string& appended);
   bool Checked(const std::string& control) const;
   void SetChecked(const std::string& control, bool checked);
   bool Enabled(const std::string& control) const;

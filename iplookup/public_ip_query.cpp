@@ -53,13 +53,11 @@ PublicIp AskServiceB(App& app) {
   return ip;
 }
 
-// Writes the message line, then logs what it holds, so the log line is what the user saw.
-void ShowAndLog(Form& window, const std::string& text, const std::string& after) {
-  window.SetText(kMessageLine, text);
-  window.Append(kResultsLog, "\r\n" + window.Text(kMessageLine) + after);
-}
-
 }  // namespace
+
+void ShowAndLog(Form& window, const std::string& text, const std::string& after) {
+  window.SetTextAndAppend(kMessageLine, text, kResultsLog, "\r\n" + text + after);
+}
 
 PublicIp LookUpPublicIp(App& app) {
   PublicIp ip = AskPageA(app);

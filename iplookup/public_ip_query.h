@@ -6,6 +6,7 @@
 namespace rv {
 
 struct App;
+class Form;
 
 enum class IpQueryVariant {
   Static,               // StaticLineWindow, after a connect or on its button
@@ -20,6 +21,11 @@ struct PublicIp {
 
 // Page A (and the page of its iframe), then service B when A gave no address.
 PublicIp LookUpPublicIp(App& app);
+
+// Shows `text` in the window's message line and logs it ("\r\n" + text +
+// after) as one step, so that another writer can come neither between
+// the two nor make this writer log its message.
+void ShowAndLog(Form& window, const std::string& text, const std::string& after);
 
 // One whole query on the calling thread.
 void QueryPublicIp(App& app, IpQueryVariant variant);

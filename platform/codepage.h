@@ -6,8 +6,9 @@
 
 namespace rv {
 
-// Characters GBK cannot hold become "?".
-std::string Utf8ToGbkBytes(std::string_view utf8);
+// Characters GBK cannot hold, and malformed sequences, become one "?" each;
+// `replaced`, when given, receives how many.
+std::string Utf8ToGbkBytes(std::string_view utf8, size_t* replaced = nullptr);
 // Invalid sequences become U+FFFD.
 std::string GbkBytesToUtf8(std::string_view gbk);
 

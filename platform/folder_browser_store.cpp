@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/path_attributes.h"
 #include "platform/utf8_path.h"
 
 namespace rv {
@@ -14,22 +15,22 @@ namespace rv {
 namespace {
 
 constexpr size_t kMaxCacheEntryBytes = 8 * 1024;
-constexpr size_t kMaxKeyListBytes = 1024 * 1024;
+// A registry path is far shorter; a longer line is no key list this store wrote.
+constexpr size_t kMaxKeyLineBytes = 64 * 1024;
 
 namespace fs = std::filesystem;
 
 fs::path P(const std::string& utf8) { return Utf8Path(utf8); }
 
-fs::file_status StatusOf(const std::string& path) {
-  std::error_code ec;
-  return fs::symlink_status(P(path), ec);
+// A file of its own: no folder, no link (whose target may lie outside the store).
+bool PlainFile(const std::string& path) {
+  const PathAttributes a = PathAttributesOf(path);
+  return a.exists && !a.folder && !a.link;
 }
 
-bool Writable(const fs::file_status& st) { return (st.permissions() & fs::perms::owner_write) != fs::perms::none; }
-
-// At most `limit` bytes of a regular file (never through a link); empty when it cannot be read.
+// At most `limit` bytes of a plain file; empty when it cannot be read.
 std::string ReadBounded(const std::string& path, size_t limit) {
-  if (!fs::is_regular_file(StatusOf(path))) return {};
+  if (!PlainFile(path)) return {};
   std::ifstream in(P(path), std::ios::binary);
   std::string data(limit, '\0');
   in.read(data.data(), static_cast<std::streamsize>(limit));
@@ -75,6 +76,45 @@ bool ParseCacheEntry(const std::string& text, UrlCacheEntry* entry) {
   return true;
 }
 
+// Hands each non-empty line of the key list to `take` (CR LF or LF, the CR
+// dropped), reading the file in pieces however long it is. False when it
+// cannot be read to its end or holds a line longer than any key, so that
+// nothing is ever rewritten from part of the list. No file is an empty list.
+template <typename Take>
+bool ForEachKeyLine(const std::string& path, Take take) {
+  if (!PathAttributesOf(path).exists) return true;
+  if (!PlainFile(path)) return false;
+  std::ifstream in(P(path), std::ios::binary);
+  if (!in) return false;
+  std::string line;
+  std::string piece(64 * 1024, '\0');  // on the heap: this runs on workers' small stacks too
+  while (in.read(piece.data(), static_cast<std::streamsize>(piece.size())), in.gcount() > 0) {
+    const char* end = piece.data() + in.gcount();
+    for (const char* at = piece.data(); at < end;) {
+      const char* feed = std::find(at, end, '\n');
+      line.append(at, feed);
+      if (line.size() > kMaxKeyLineBytes) return false;
+      if (feed == end) break;
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (!line.empty()) take(line);
+      line.clear();
+      at = feed + 1;
+    }
+  }
+  if (in.bad()) return false;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (!line.empty()) take(line);
+  return true;
+}
+
+// Whether the file ends in a line feed (or is empty or missing).
+bool EndsLine(const std::string& path) {
+  std::ifstream in(P(path), std::ios::binary | std::ios::ate);
+  if (!in || in.tellg() <= 0) return true;
+  in.seekg(-1, std::ios::end);
+  return in.get() == '\n';
+}
+
 bool WriteWhole(const std::string& path, const std::string& bytes) {
   std::ofstream out(P(path), std::ios::binary | std::ios::trunc);
   out << bytes;
@@ -96,7 +136,7 @@ void FolderBrowserStore::AddUrlCacheEntry(const std::string& sourceUrl, uint32_t
   fs::create_directory(P(CacheFolder()), ec);
   for (int n = 0;; ++n) {
     std::string path = CacheFolder() + "/entry" + std::to_string(n);
-    if (fs::exists(StatusOf(path))) continue;
+    if (PathAttributesOf(path).exists) continue;
     char flags[16];
     std::snprintf(flags, sizeof flags, "%08x", static_cast<unsigned>(type));
     WriteWhole(path, std::string(flags) + "\n" + sourceUrl + "\n");
@@ -104,15 +144,19 @@ void FolderBrowserStore::AddUrlCacheEntry(const std::string& sourceUrl, uint32_t
   }
 }
 
+// Appended: the list is never read for it, so its length does not matter.
 void FolderBrowserStore::AddUserKey(const std::string& subKey) {
   std::lock_guard<std::mutex> lock(mutex_);
-  std::string list = ReadBounded(KeyListPath(), kMaxKeyListBytes);
-  WriteWhole(KeyListPath(), list + subKey + "\n");
+  const bool newLine = !EndsLine(KeyListPath());
+  std::ofstream out(P(KeyListPath()), std::ios::binary | std::ios::app);
+  out << (newLine ? "\n" : "") << subKey << "\n";
 }
 
 std::vector<std::string> FolderBrowserStore::UserKeys() {
   std::lock_guard<std::mutex> lock(mutex_);
-  return Lines(ReadBounded(KeyListPath(), kMaxKeyListBytes));
+  std::vector<std::string> keys;
+  ForEachKeyLine(KeyListPath(), [&](const std::string& k) { keys.push_back(k); });
+  return keys;
 }
 
 void FolderBrowserStore::MarkInUse(const std::string& path) {
@@ -186,23 +230,23 @@ bool FolderBrowserStore::ListFolder(const std::string& folder, std::vector<Folde
   if (ec) return false;
   for (; it != end; it.increment(ec)) {
     if (ec) break;
-    fs::file_status st = it->symlink_status(ec);
-    if (ec) continue;
-    entries->push_back({PathUtf8(it->path().filename()), fs::is_directory(st), !Writable(st), fs::is_symlink(st)});
+    const std::string name = PathUtf8(it->path().filename());
+    const PathAttributes a = PathAttributesOf(ChildPath(folder, name));
+    if (a.exists) entries->push_back({name, a.folder, a.readOnly, a.link});
   }
   return true;
 }
 
 bool FolderBrowserStore::ClearReadOnly(const std::string& path) {
-  fs::file_status st = StatusOf(path);
-  if (!fs::exists(st) || fs::is_symlink(st)) return false;
+  const PathAttributes a = PathAttributesOf(path);
+  if (!a.exists || a.link) return false;
   std::error_code ec;
   fs::permissions(P(path), fs::perms::owner_write, fs::perm_options::add, ec);
   return !ec;
 }
 
 bool FolderBrowserStore::ZeroFrom(const std::string& path, uint64_t offset) {
-  if (!fs::is_regular_file(StatusOf(path))) return false;
+  if (!PlainFile(path)) return false;
   std::error_code ec;
   const uint64_t size = fs::file_size(P(path), ec);
   if (ec) return false;
@@ -225,10 +269,10 @@ bool FolderBrowserStore::ZeroFrom(const std::string& path, uint64_t offset) {
 }
 
 bool FolderBrowserStore::RemoveFile(const std::string& path) {
-  fs::file_status st = StatusOf(path);
-  if (!fs::exists(st) && !fs::is_symlink(st)) return false;
-  if (fs::is_directory(st)) return false;
-  if (!fs::is_symlink(st) && !Writable(st)) return false;  // read-only
+  // A link goes itself, never what it leads to.
+  const PathAttributes a = PathAttributesOf(path);
+  if (!a.exists || a.folder) return false;
+  if (!a.link && a.readOnly) return false;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (inUse_.count(path)) return false;
@@ -240,7 +284,8 @@ bool FolderBrowserStore::RemoveFile(const std::string& path) {
 }
 
 bool FolderBrowserStore::RemoveFolder(const std::string& path) {
-  if (!fs::is_directory(StatusOf(path))) return false;
+  // A linked folder (a junction) goes as the link alone.
+  if (!PathAttributesOf(path).folder) return false;
   std::error_code ec;
   if (!fs::remove(P(path), ec)) return false;  // fails while it holds anything
   Note("rmdir", path);
@@ -249,17 +294,23 @@ bool FolderBrowserStore::RemoveFolder(const std::string& path) {
 
 bool FolderBrowserStore::DeleteUserKeyTree(const std::string& subKey) {
   std::lock_guard<std::mutex> lock(mutex_);
-  std::vector<std::string> keys = Lines(ReadBounded(KeyListPath(), kMaxKeyListBytes));
-  std::string kept;
+  // The keys kept go to a new file that replaces the list only once the
+  // whole list was read and written.
+  const std::string kept = KeyListPath() + ".new";
+  std::ofstream out(P(kept), std::ios::binary | std::ios::trunc);
   bool found = false;
-  for (const std::string& k : keys) {
+  const bool read = ForEachKeyLine(KeyListPath(), [&](const std::string& k) {
     if (KeyIsOrIsBelow(k, subKey))
       found = true;
     else
-      kept += k + "\n";
+      out << k << "\n";
+  });
+  out.close();
+  std::error_code ec;
+  if (!read || !found || !out || (fs::rename(P(kept), P(KeyListPath()), ec), ec)) {
+    fs::remove(P(kept), ec);
+    return false;
   }
-  if (!found) return false;
-  if (!WriteWhole(KeyListPath(), kept)) return false;
   journal_.push_back("unkey " + subKey);
   return true;
 }

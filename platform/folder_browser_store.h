@@ -5,10 +5,12 @@
 //   UrlCache/   one file per cache entry: the type flags in hex on the first
 //               line, the source URL on the second
 //   registry.txt  the current user's registry keys, one path a line
-// Deleting a read-only file fails, as it does on Windows; a file marked in
-// use cannot be removed, like a file another program holds open. Portable
-// (std::filesystem, UTF-8 paths): the host tests keep their stores here, and
-// the program's sandbox mode keeps its stores in its sandbox folder.
+// Links (a junction too, on Windows) are never followed: what a path is comes
+// from the platform (PathAttributesOf). Deleting a read-only file fails, as
+// it does on Windows; a file marked in use cannot be removed, like a file
+// another program holds open. Portable (std::filesystem, UTF-8 paths): the
+// host tests keep their stores here, and the program's sandbox mode keeps
+// its stores in its sandbox folder.
 #include <mutex>
 #include <set>
 #include <string>

@@ -1,20 +1,30 @@
 #include "sandbox/vpn_scenario.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
+#include <string_view>
+#include <vector>
 
 namespace rv::sandbox {
 
 namespace {
 
-bool Integer(const std::string& text, int64_t* value) {
-  if (text.empty()) return false;
-  char* end = nullptr;
-  long long v = std::strtoll(text.c_str(), &end, 10);
-  if (*end != 0 || v < 0 || v > (1LL << 40)) return false;
+constexpr int64_t kMaxInteger = 1LL << 40;
+constexpr int64_t kMaxCode = 0xFFFFFFFFLL;  // error codes and seeds are 32 bits
+
+// A decimal number from 0 to `max`; anything else, out of range included, is refused.
+bool Integer(const std::string& text, int64_t* value, int64_t max = kMaxInteger) {
+  if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+  const int64_t v = std::strtoll(text.c_str(), nullptr, 10);
+  if (v > max) return false;
   *value = v;
   return true;
+}
+
+bool StartsWithDigit(const std::string& text) {
+  return !text.empty() && std::isdigit(static_cast<unsigned char>(text[0]));
 }
 
 // Decimal seconds to milliseconds.
@@ -30,7 +40,7 @@ bool Seconds(const std::string& text, int64_t* ms) {
 std::string RestOfLine(std::istringstream& in) {
   std::string rest;
   std::getline(in >> std::ws, rest);
-  while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\r')) rest.pop_back();
+  while (!rest.empty() && std::isspace(static_cast<unsigned char>(rest.back()))) rest.pop_back();
   return rest;
 }
 
@@ -46,23 +56,21 @@ std::string ServerDirective(VpnService& vpn, std::istringstream& in) {
       return i + 1 < words.size() && (seconds ? Seconds(words[i + 1], out) : Integer(words[i + 1], out)) &&
              (++i, true);
     };
+    // A number after reject or refuse is its code, taken whole or refused.
     auto optionalCode = [&] {
+      if (i + 1 >= words.size() || !StartsWithDigit(words[i + 1])) return true;
       int64_t code = 0;
-      if (i + 1 < words.size() && Integer(words[i + 1], &code)) {
-        b.error = static_cast<uint32_t>(code);
-        ++i;
-      }
+      if (!Integer(words[++i], &code, kMaxCode)) return false;
+      b.error = static_cast<uint32_t>(code);
+      return true;
     };
     if (w == "accept") {
       b.answer = ServerAnswer::Accept;
-    } else if (w == "reject") {
-      b.answer = ServerAnswer::Reject;
-      optionalCode();
+    } else if (w == "reject" || w == "refuse") {
+      b.answer = w == "reject" ? ServerAnswer::Reject : ServerAnswer::Refuse;
+      if (!optionalCode()) return "error: " + w + " needs a code from 0 to 4294967295";
     } else if (w == "silent") {
       b.answer = ServerAnswer::Silent;
-    } else if (w == "refuse") {
-      b.answer = ServerAnswer::Refuse;
-      optionalCode();
     } else if (w == "delay") {
       if (!value(&b.delayMs, false)) return "error: delay needs milliseconds";
     } else if (w == "step") {
@@ -159,6 +167,8 @@ std::optional<std::string> RunVpnDirective(VpnService& vpn, const std::string& l
     int64_t n = 0;
     std::string text;
     in >> text;
+    if (verb == "seed" && StartsWithDigit(text) && !Integer(text, &n, kMaxCode))
+      return "error: seed needs a number from 0 to 4294967295";
     if (!Integer(text, &n)) return "error: " + verb + " needs a number";
     if (verb == "repeat") vpn.SetRepeatEvery(static_cast<int>(std::min<int64_t>(n, 1 << 20)));
     else if (verb == "tool-delay") vpn.SetToolDelay(n);
@@ -177,10 +187,28 @@ std::optional<std::string> RunVpnDirective(VpnService& vpn, const std::string& l
   return std::nullopt;
 }
 
+namespace {
+
+// The lines of a scenario as editors write them: CR LF, LF or a lone CR ends
+// a line, and a UTF-8 byte order mark in front is no part of the first.
+std::vector<std::string> ScenarioLines(std::string_view text) {
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) end = text.size();
+    lines.emplace_back(text.substr(start, end - start));
+    start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+  }
+  return lines;
+}
+
+}  // namespace
+
 bool LoadScenario(VpnService& vpn, const std::string& text, std::string* error) {
-  std::istringstream in(text);
   int number = 0;
-  for (std::string line; std::getline(in, line);) {
+  for (std::string line : ScenarioLines(text)) {
     ++number;
     if (size_t hash = line.find('#'); hash != std::string::npos) line.erase(hash);
     if (line.find_first_not_of(" \t\r") == std::string::npos) continue;

@@ -40,12 +40,16 @@ void SaveResults(App& app, Line line) {
   FilesApi& files = *app.platform.files;
   // The edit box holds CR LF already; the file gets the same text in GBK,
   // without a byte-order mark or a terminating zero.
-  const std::string bytes = Utf8ToGbkBytes(app.Window(line).Text(ctl::kResultsLog));
+  size_t replaced = 0;
+  const std::string bytes = Utf8ToGbkBytes(app.Window(line).Text(ctl::kResultsLog), &replaced);
   const bool written = files.WriteWhole(files.ProgramDir() + "\\" + name, bytes);
-  const std::string text =
+  std::string text =
       written ? "生成txt文本已成功，请查看本软件所在目录，名称为【" + name + "】的文件！"
               : "生成txt文本失败！无法写入本软件所在目录下名称为【" + name +
                     "】的文件，请检查该目录是否可以写入、文件是否被其它程序占用，然后再试！";
+  // The file stays GBK for the programs that read it; the user learns what it could not hold.
+  if (written && replaced > 0)
+    text += "其中有" + std::to_string(replaced) + "个字符无法用GBK编码保存，已在文件中写成“?”。";
   NoticeBox(app, text, 0u, std::string("导出成功"));
 }
 

@@ -10,6 +10,7 @@
 //                                   port + 1 ("/") and port + 3 ("/getip.aspx")
 // No file, or a key left out, means its default: sandbox mode is on.
 #include <string>
+#include <vector>
 
 namespace rv {
 
@@ -22,10 +23,16 @@ struct SandboxSettings {
   std::string provider;  // "http://127.0.0.1:PORT"
   std::string folder;    // absolute, no trailing separator
   std::string ipEchoPageA, ipEchoServiceB;
+  // One sentence for each value refused (and the default taken instead).
+  std::vector<std::string> notes;
 };
 
 // programDir: the program's folder without a trailing separator.
 SandboxSettings ParseSandboxSettings(const std::string& iniText, const std::string& programDir);
+
+// What the program tells the user at start when settings were refused;
+// empty when there are none.
+std::string SandboxSettingsNotice(const SandboxSettings& settings);
 
 // The port of "http://127.0.0.1:PORT[/...]"; 0 for any other address.
 int LoopbackPort(const std::string& url);

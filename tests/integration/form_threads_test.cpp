@@ -15,6 +15,7 @@
 
 #include "core/app.h"
 #include "core/notice_box.h"
+#include "iplookup/public_ip_query.h"
 #include "ui/headless/headless_view.h"
 #include "vpn/vpn.h"
 
@@ -173,6 +174,45 @@ TEST(FormThreads, WorkersWriteWhileTheUiThreadWaitsInPumpsAndModalBoxes) {
   EXPECT_GE(observer.pulls_.load(), 2 * kWorkers * kWrites);
   EXPECT_TRUE(PullingObserver::WholeMessage(window->Text("编辑框_接收信息")));
   window->SetObserver(nullptr);
+}
+
+// Two address queries finishing at once: each logs the line it showed,
+// never the other's, and the message line ends as the last line logged.
+TEST(FormThreads, TwoQueriesLogEachLineTheyShowedExactlyOnce) {
+  constexpr int kLines = 20000;
+  RealRuntime runtime;
+  App app;
+  app.platform.runtime = &runtime;
+  HeadlessView view(runtime);
+  app.forms.SetView(&view);
+  Form* window = app.forms.Load("StaticLineWindow");
+  window->SetText("编辑框_列表结果显示", "");
+  auto text = [](int writer, int i) { return "当前IP：10.0." + std::to_string(writer) + "." + std::to_string(i); };
+  std::atomic<int> ready{0};
+  std::vector<std::thread> writers;
+  for (int k = 0; k < 2; ++k)
+    writers.emplace_back([&, k] {
+      ready.fetch_add(1);
+      while (ready.load() < 2) std::this_thread::yield();
+      for (int i = 0; i < kLines; ++i) ShowAndLog(*window, text(k, i), "");
+    });
+  for (auto& t : writers) t.join();
+
+  std::multiset<std::string> logged;
+  std::string last;
+  const std::string log = window->Text("编辑框_列表结果显示");
+  for (size_t at = 0; (at = log.find("\r\n", at)) != std::string::npos;) {
+    const size_t next = log.find("\r\n", at + 2);
+    last = log.substr(at + 2, next == std::string::npos ? std::string::npos : next - at - 2);
+    logged.insert(last);
+    at += 2;
+  }
+  std::multiset<std::string> expected;
+  for (int k = 0; k < 2; ++k)
+    for (int i = 0; i < kLines; ++i) expected.insert(text(k, i));
+  EXPECT_EQ(logged.size(), expected.size());
+  EXPECT_TRUE(logged == expected) << "a line logged twice or never";
+  EXPECT_EQ(window->Text("编辑框_接收信息"), last);
 }
 
 }  // namespace

@@ -176,5 +176,55 @@ TEST(FolderBrowserStore, KeyTreesDeleteWithoutRegardToCase) {
   EXPECT_FALSE(store.DeleteUserKeyTree("Software\\A\\TypedURLs"));
 }
 
+// A key list far past a megabyte: adding or deleting a key keeps every
+// other key whole, the ones at the end of the file included.
+TEST(FolderBrowserStore, ALongKeyListIsNeverRewrittenFromPartOfIt) {
+  test::World w;
+  FolderBrowserStore& store = *w.browser;
+  const std::string path = store.root() + "/registry.txt";
+  auto key = [](int i) { return "Software\\Rovanta\\Keys\\Key" + std::to_string(1000000 + i); };
+  std::string list;
+  for (int i = 0; i < 120000; ++i) list += key(i) + "\r\n";
+  ASSERT_GT(list.size(), 3u << 20);
+  std::ofstream(path, std::ios::binary) << list;
+
+  store.AddUserKey("Software\\Added");
+  std::vector<std::string> keys = store.UserKeys();
+  ASSERT_EQ(keys.size(), 120001u);
+  EXPECT_EQ(keys[119999], key(119999));
+  EXPECT_EQ(keys.back(), "Software\\Added");
+
+  EXPECT_TRUE(store.DeleteUserKeyTree(key(119990)));
+  EXPECT_TRUE(store.DeleteUserKeyTree(key(5)));
+  keys = store.UserKeys();
+  ASSERT_EQ(keys.size(), 119999u);
+  for (int i = 0; i < 120000; ++i) {
+    if (i == 5 || i == 119990) continue;
+    ASSERT_EQ(keys[static_cast<size_t>(i - (i > 5) - (i > 119990))], key(i)) << i;
+  }
+  EXPECT_EQ(keys.back(), "Software\\Added");
+}
+
+// A list that does not end its last line still gets the new key on a line of its own.
+TEST(FolderBrowserStore, AnAddedKeyNeverJoinsAnUnfinishedLastLine) {
+  test::World w;
+  FolderBrowserStore& store = *w.browser;
+  std::ofstream(store.root() + "/registry.txt", std::ios::binary) << "Software\\A\r\nSoftware\\B";
+  store.AddUserKey("Software\\C");
+  EXPECT_EQ(store.UserKeys(), (std::vector<std::string>{"Software\\A", "Software\\B", "Software\\C"}));
+}
+
+// A line longer than any key path is no list this store wrote: it is left as it is.
+TEST(FolderBrowserStore, AListItCannotReadWholeIsLeftAsItIs) {
+  test::World w;
+  FolderBrowserStore& store = *w.browser;
+  const std::string path = store.root() + "/registry.txt";
+  const std::string list = "Software\\A\n" + std::string(200000, 'x') + "\nSoftware\\B\n";
+  std::ofstream(path, std::ios::binary) << list;
+  EXPECT_FALSE(store.DeleteUserKeyTree("Software\\A"));
+  std::ifstream in(path, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), list);
+}
+
 }  // namespace
 }  // namespace rv

@@ -56,6 +56,22 @@ TEST_F(ResultsExport, SavesTheLogAsGbkWithCrLfAndNoByteOrderMark) {
             "生成txt文本已成功，请查看本软件所在目录，名称为【tavrik结果保存文件2025年3月5日14时.txt】的文件！");
 }
 
+// GBK cannot hold every character a page may report: the file keeps its
+// format with "?" for each, and the notice says how many there were.
+TEST_F(ResultsExport, TheNoticeCountsTheCharactersGbkCouldNotHold) {
+  world.OnUi([&] { AppendLog(world.app, Line::Static, "\r\n地区：서울 \xF0\x9F\x98\x80?\r\n"); });
+  world.Run(10);
+  Save();
+  const std::string text = world.Text(kWindow, "编辑框_列表结果显示");
+  const std::string bytes = Exported("2025年3月5日14时");
+  EXPECT_EQ(bytes, Utf8ToGbkBytes(text));
+  EXPECT_NE(bytes.find(Utf8ToGbkBytes("地区：?? ??\r\n")), std::string::npos);
+  ASSERT_EQ(world.dialogs->Boxes().size(), 1u);
+  EXPECT_EQ(world.dialogs->Boxes()[0].text,
+            "生成txt文本已成功，请查看本软件所在目录，名称为【tavrik结果保存文件2025年3月5日14时.txt】的文件！"
+            "其中有3个字符无法用GBK编码保存，已在文件中写成“?”。");
+}
+
 TEST_F(ResultsExport, TheFileNameCarriesTheTimeOfTheSave) {
   world.Run((7 * 60 + 9) * 1000);
   Save();

@@ -46,6 +46,46 @@ TEST(SandboxSettings, AProviderOrSiteOffThisMachineIsNeverTaken) {
   EXPECT_EQ(s.folder, "Z:\\tmp\\app\\box");
 }
 
+// The echo sites sit on the provider's port + 1 to + 3, so a provider above
+// 65532 would send every query to no port at all; a drive's root or a bare
+// "C:" is no folder for the sandbox's files. Each is refused, the default
+// taken instead, and the notice says which and why.
+TEST(SandboxSettings, APortWithoutRoomForTheSitesOrADriveAsFolderIsRefusedAndSaid) {
+  struct Case {
+    const char* line;
+    const char* noted;  // in the notice
+  };
+  const Case cases[] = {
+      {"Provider=http://127.0.0.1:65533", "Provider=http://127.0.0.1:65533"},
+      {"Provider=http://127.0.0.1:65535/", "Provider=http://127.0.0.1:65535/"},
+      {"Folder=C:\\", "Folder=C:\\"},
+      {"Folder=C:/", "Folder=C:/"},
+      {"Folder=C:", "Folder=C:"},
+      {"Folder=C:box", "Folder=C:box"},
+      {"Provider=http://10.0.0.1:18780", "Provider=http://10.0.0.1:18780"},
+      {"IpEchoServiceB=http://ip.example/", "IpEchoServiceB=http://ip.example/"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    SandboxSettings s = ParseSandboxSettings(std::string("[Sandbox]\r\n") + c.line + "\r\n", kDir);
+    EXPECT_EQ(s.provider, "http://127.0.0.1:18780");
+    EXPECT_EQ(s.ipEchoPageA, "http://127.0.0.1:18781/");
+    EXPECT_EQ(s.ipEchoServiceB, "http://127.0.0.1:18783/getip.aspx");
+    EXPECT_EQ(s.folder, "Z:\\tmp\\app\\sandbox");
+    ASSERT_EQ(s.notes.size(), 1u);
+    EXPECT_NE(s.notes[0].find(c.noted), std::string::npos) << s.notes[0];
+    EXPECT_NE(SandboxSettingsNotice(s).find(s.notes[0]), std::string::npos);
+  }
+  // The highest port with room for the sites, and folders that are folders.
+  SandboxSettings fine = ParseSandboxSettings(
+      "[Sandbox]\nProvider=http://127.0.0.1:65532\nFolder=C:\\沙盒\\\n", kDir);
+  EXPECT_EQ(fine.provider, "http://127.0.0.1:65532");
+  EXPECT_EQ(fine.ipEchoServiceB, "http://127.0.0.1:65535/getip.aspx");
+  EXPECT_EQ(fine.folder, "C:\\沙盒");
+  EXPECT_TRUE(fine.notes.empty());
+  EXPECT_TRUE(ParseSandboxSettings("[Sandbox]\nFolder=\\\\server\\share\\box\n", kDir).notes.empty());
+}
+
 TEST(SandboxSettings, LoopbackPortsAreReadStrictly) {
   EXPECT_EQ(LoopbackPort("http://127.0.0.1:80"), 80);
   EXPECT_EQ(LoopbackPort("http://127.0.0.1:65535/x"), 65535);

@@ -170,6 +170,10 @@ TEST(VpnScenario, DirectivesAreCheckedWordByWord) {
       {"server a.example drop-random 3-1", "error: drop-random needs MIN-MAX seconds"},
       {"server a.example drop-after soon", "error: drop-after needs seconds"},
       {"server a.example sometimes", "error: unknown server word 'sometimes'"},
+      {"server a.example refuse 4294967295", "ok"},
+      {"server a.example reject 4294967296", "error: reject needs a code from 0 to 4294967295"},
+      {"server a.example refuse 99999999999999999999", "error: refuse needs a code from 0 to 4294967295"},
+      {"seed 4294967296", "error: seed needs a number from 0 to 4294967295"},
       {"server", "error: server needs a host name"},
       {"pool 203.0.113.5 江苏省 南京市", "ok"},
       {"pool", "error: an address is missing"},
@@ -198,6 +202,28 @@ TEST(VpnScenario, AScenarioStopsAtItsFirstBadLineAndNamesIt) {
   EXPECT_EQ(error, "line 5: unknown server word 'maybe'");
   EXPECT_FALSE(LoadScenario(vpn, "frobnicate\n", &error));
   EXPECT_EQ(error, "line 1: unknown directive");
+}
+
+TEST(VpnScenario, ACodeIsTakenWholeOrTheLineIsRefused) {
+  VpnService vpn;
+  std::string error;
+  EXPECT_FALSE(LoadScenario(vpn, "account a b\nserver x reject 4294967296 delay 5\n", &error));
+  EXPECT_EQ(error, "line 2: reject needs a code from 0 to 4294967295");
+  Loaded(vpn, "server y refuse 4294967295\n");
+  EXPECT_EQ(vpn.Dial("e", "y", "a", "b", 1).result, 4294967295u);
+}
+
+// What editors write: a byte order mark in front, tabs before the line's
+// end, old Mac line ends (a lone CR) and Windows ones.
+TEST(VpnScenario, AScenarioIsReadAsEditorsWriteIt) {
+  VpnService vpn;
+  Loaded(vpn, "\xEF\xBB\xBF" "entry 宽带连接\t\r\nentry VPN 2 \t \rentry x\t# comment\n");
+  EXPECT_EQ(vpn.DefaultEntries(), (std::vector<std::string>{"宽带连接", "VPN 2", "x"}));
+  std::string error;
+  EXPECT_FALSE(LoadScenario(vpn, "account a b\rserver x maybe\n", &error));
+  EXPECT_EQ(error, "line 2: unknown server word 'maybe'");
+  EXPECT_FALSE(LoadScenario(vpn, "account a b\r\n\r\nbogus\n", &error));
+  EXPECT_EQ(error, "line 3: unknown directive");
 }
 
 }  // namespace

@@ -62,6 +62,11 @@ class NetProbe : public ::testing::Test {
     return host_->prefix() + "/drive_c/" + rest;
   }
 
+  static std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+
   WineHost* host_ = nullptr;
 };
 
@@ -135,6 +140,59 @@ TEST_F(NetProbe, BrowserCleanupClearsWhatTheTestStored) {
   EXPECT_NE(Reg({"query", typed}).exitCode, 0);
   for (const std::string& e : Probe({"cache-list"}).Values("entry"))
     EXPECT_EQ(e.find("site.example"), std::string::npos) << e;
+}
+
+// The sandbox's browser stores under Windows: a junction or a directory
+// symbolic link inside them is never entered, so what lies behind it
+// survives the cleanup. Each link is made from the Windows side where Wine
+// can (Wine 8 answers a junction with ERROR_NOT_SUPPORTED, and its
+// CreateSymbolicLinkW makes nothing); else it is what Wine keeps a
+// directory link as, a Unix symbolic link, which Windows programs see as a
+// folder with the reparse-point attribute, as the probe checks.
+TEST_F(NetProbe, SandboxCleanupNeverFollowsAJunctionOrDirectoryLinkOutOfItsStores) {
+  auto windows = [](const std::string& unixPath) {
+    std::string path = WindowsPath(unixPath);
+    for (char& c : path)
+      if (c == '/') c = '\\';
+    return path;
+  };
+  const std::string root = host_->NewFolder("sandbox-browser");
+  const std::string outside = host_->NewFolder("outside");
+  for (const char* sub : {"Cookies", "INetCache", "History", "Windows/History", "UrlCache"})
+    fs::create_directories(root + "/" + sub);
+  fs::create_directories(outside + "/deeper");
+  std::ofstream(outside + "/keep.txt") << "mine";
+  std::ofstream(outside + "/deeper/keep.dat") << "mine too";
+  std::ofstream(outside + "/index.dat") << std::string(300, 'k');
+  const std::pair<const char*, const char*> links[] = {
+      {"junction", "Cookies/junction"},
+      {"symlink", "INetCache/linked"},
+      {"junction", "History/junction"},
+      {"symlink", "Windows/History/linked"},
+  };
+  for (auto [kind, link] : links) {
+    SCOPED_TRACE(link);
+    const std::string path = root + "/" + link;
+    Probe({"link", kind, windows(path), windows(outside)});
+    if (!fs::exists(path + "/keep.txt")) {
+      fs::remove(path);
+      fs::create_directory_symlink(outside, path);
+    }
+    const std::string attributes = Probe({"attributes", windows(path)}).Value("attributes");
+    ASSERT_EQ(attributes.size(), 8u);
+    ASSERT_NE(std::stoul(attributes, nullptr, 16) & 0x400, 0u) << "Windows does not see a reparse point";
+  }
+  std::ofstream(root + "/Cookies/user@site.txt") << "cookie";
+  std::ofstream(root + "/History/visit.dat") << "visit";
+
+  ASSERT_EQ(Probe({"sandbox-clear", windows(root)}).Value("cleared"), "yes");
+
+  EXPECT_EQ(Read(outside + "/keep.txt"), "mine");
+  EXPECT_EQ(Read(outside + "/deeper/keep.dat"), "mine too");
+  EXPECT_EQ(Read(outside + "/index.dat"), std::string(300, 'k'));
+  // The store's own files go as ever.
+  EXPECT_FALSE(fs::exists(root + "/Cookies/user@site.txt"));
+  EXPECT_FALSE(fs::exists(root + "/History/visit.dat"));
 }
 
 // The real program on the real platform (sandbox mode off): the static

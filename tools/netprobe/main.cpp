@@ -9,8 +9,15 @@
 //   netprobe cache-add URL KIND    adds a URL cache entry; KIND cookie or page
 //   netprobe cache-list            entry=TYPE-HEX URL per URL cache entry
 //   netprobe clear                 runs the browser cleanup, then "cleared"
+//   netprobe link junction|symlink LINK TARGET
+//                                  makes LINK a junction or a directory symbolic
+//                                  link to TARGET, then "linked=yes|no"
+//   netprobe attributes PATH       attributes=HEX, the file attributes of PATH
+//   netprobe sandbox-clear ROOT    the browser cleanup on the sandbox's stores
+//                                  under ROOT, then "cleared"
 #include <windows.h>
 #include <wininet.h>
+#include <winioctl.h>
 #include <fcntl.h>
 #include <io.h>
 
@@ -23,6 +30,7 @@
 #include "netenv/local_network.h"
 #include "netenv/netenv.h"
 #include "platform/browser_store.h"
+#include "platform/folder_browser_store.h"
 #include "platform/net_connections.h"
 #include "platform/win32/wide.h"
 #include "platform/win32/win32_platform.h"
@@ -48,6 +56,44 @@ bool AddCacheEntry(const std::string& url, bool cookie) {
   FILETIME never = {};
   DWORD type = NORMAL_CACHE_ENTRY | (cookie ? COOKIE_CACHE_ENTRY : 0);
   return CommitUrlCacheEntryA(url.c_str(), file, never, never, type, nullptr, 0, nullptr, nullptr) != FALSE;
+}
+
+// A junction (mount point) at `link`, an empty folder made for it, to the
+// folder `target`: the reparse data the file system keeps for one.
+bool MakeJunction(const std::wstring& link, const std::wstring& target) {
+  if (!CreateDirectoryW(link.c_str(), nullptr)) return false;
+  const std::wstring substitute = L"\\??\\" + target, print = target;
+  const size_t nameBytes = (substitute.size() + 1 + print.size() + 1) * sizeof(wchar_t);
+  struct Header {
+    DWORD tag;
+    WORD dataLength, reserved;
+    WORD substituteOffset, substituteLength, printOffset, printLength;
+  };
+  std::vector<char> buffer(sizeof(Header) + nameBytes, 0);
+  auto* h = reinterpret_cast<Header*>(buffer.data());
+  h->tag = IO_REPARSE_TAG_MOUNT_POINT;
+  h->dataLength = static_cast<WORD>(buffer.size() - 8);
+  h->substituteLength = static_cast<WORD>(substitute.size() * sizeof(wchar_t));
+  h->printOffset = static_cast<WORD>(h->substituteLength + sizeof(wchar_t));
+  h->printLength = static_cast<WORD>(print.size() * sizeof(wchar_t));
+  auto* names = reinterpret_cast<wchar_t*>(buffer.data() + sizeof(Header));
+  std::copy(substitute.begin(), substitute.end(), names);
+  std::copy(print.begin(), print.end(), names + substitute.size() + 1);
+  HANDLE dir = CreateFileW(link.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                           FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (dir == INVALID_HANDLE_VALUE) return false;
+  DWORD got = 0;
+  const bool ok = DeviceIoControl(dir, FSCTL_SET_REPARSE_POINT, buffer.data(), static_cast<DWORD>(buffer.size()),
+                                  nullptr, 0, &got, nullptr) != FALSE;
+  CloseHandle(dir);
+  return ok;
+}
+
+bool MakeLink(const std::string& kind, const std::string& link, const std::string& target) {
+  const std::wstring l = rv::win32::Wide(link), t = rv::win32::Wide(target);
+  if (kind == "junction") return MakeJunction(l, t);
+  constexpr DWORD kUnprivileged = 0x2;  // SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE
+  return CreateSymbolicLinkW(l.c_str(), t.c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY | kUnprivileged) != FALSE;
 }
 
 // Runs one WQL query through the backend as the toolkit does and prints
@@ -93,6 +139,18 @@ int Run(rv::App& app, const std::vector<std::string>& args) {
     }
   } else if (command == "clear") {
     rv::ClearBrowserTraces(app);
+    Print("cleared", "yes");
+  } else if (command == "link" && args.size() == 4) {
+    Print("linked", MakeLink(args[1], args[2], args[3]) ? "yes" : "no");
+  } else if (command == "attributes" && args.size() == 2) {
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "%08lx", GetFileAttributesW(rv::win32::Wide(args[1]).c_str()));
+    Print("attributes", hex);
+  } else if (command == "sandbox-clear" && args.size() == 2) {
+    rv::FolderBrowserStore sandboxStore(args[1]);
+    app.platform.browserStore = &sandboxStore;
+    rv::ClearBrowserTraces(app);
+    app.platform.browserStore = &store;
     Print("cleared", "yes");
   } else {
     std::fprintf(stderr, "unknown command\n");
