@@ -64,7 +64,10 @@ elif [ -f "$ini" ]; then
   port="${found:-18780}"
 fi
 provider_log="$root/build/win64/sandbox-provider.log"
-"$root/build/host-release/rovanta-sandbox" --port "$port" --no-stdin > "$provider_log" 2>&1 &
+# The provider's commands take only requests that carry its key of this
+# run, which it writes beside the program (sandbox/README.md).
+"$root/build/host-release/rovanta-sandbox" --port "$port" --key-file "$root/build/win64/sandbox-key.txt" \
+  --no-stdin > "$provider_log" 2>&1 &
 provider_pid=$!
 for _ in $(seq 1 100); do
   grep -q '^ready' "$provider_log" 2>/dev/null && break

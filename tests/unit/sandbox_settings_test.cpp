@@ -57,3 +57,18 @@ TEST(SandboxSettings, LoopbackPortsAreReadStrictly) {
 
 }  // namespace
 }  // namespace rv
+
+namespace rv {
+namespace {
+
+TEST(SandboxKey, TheFirstLineOfTheKeyFileWithoutItsSpaces) {
+  EXPECT_EQ(ParseSandboxKey("0123abcd\n"), "0123abcd");
+  EXPECT_EQ(ParseSandboxKey(" 0123abcd \r\nsecond line"), "0123abcd");
+  // Nothing that could end the header line or hide in it.
+  for (const char* text : {"", "\n", "ab cd", "ab\x01" "cd", "\xE5\xAF\x86", std::string(129, 'a').c_str()})
+    EXPECT_EQ(ParseSandboxKey(text), "") << text;
+  EXPECT_EQ(ParseSandboxKey(std::string(128, 'a')), std::string(128, 'a'));
+}
+
+}  // namespace
+}  // namespace rv
