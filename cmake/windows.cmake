@@ -22,12 +22,20 @@ if(EXISTS ${CMAKE_SOURCE_DIR}/ui/win32/main.cpp)
   endif()
   target_link_libraries(Rovanta PRIVATE rovanta_win32)
   target_link_options(Rovanta PRIVATE -municode)
+  # The program that is run and shipped is the optimised build (the presets'
+  # Release) without its symbol table; the build says how big it came out.
+  target_link_options(Rovanta PRIVATE $<$<CONFIG:Release,MinSizeRel>:-s>)
+  add_custom_command(TARGET Rovanta POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:Rovanta> -DBUILD_TYPE=$<CONFIG>
+            -P ${CMAKE_SOURCE_DIR}/cmake/print_size.cmake
+    VERBATIM)
 endif()
 
 # The Windows-side test driver: finds windows by title and controls by id.
 file(GLOB DRIVER_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/driver/*.cpp)
 if(DRIVER_SOURCES)
-  add_executable(rvdriver ${DRIVER_SOURCES} ${CMAKE_SOURCE_DIR}/platform/win32/wide.cpp)
+  add_executable(rvdriver ${DRIVER_SOURCES} ${CMAKE_SOURCE_DIR}/platform/win32/wide.cpp
+                 ${CMAKE_SOURCE_DIR}/ui/win32/menu_text.cpp)
   target_include_directories(rvdriver PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(rvdriver PRIVATE rovanta_core user32 gdi32 comctl32 gdiplus ole32 shell32)
   target_link_options(rvdriver PRIVATE -municode)

@@ -4,8 +4,11 @@
 // so its requests change nothing; the echo sites stay open to every client.
 #include "sandbox/control_guard.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "platform/posix/http_curl.h"
 #include "sandbox/provider.h"
@@ -13,6 +16,37 @@
 
 namespace rv::sandbox {
 namespace {
+
+struct Answer {
+  int status = 0;  // 0: no answer
+  std::string body;
+};
+
+// One request as a browser or a script sends it, written out by hand so that
+// every header, Host included, is what the case says.
+Answer Send(int port, const std::string& method, const std::string& path, const std::vector<std::string>& headers) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(static_cast<uint16_t>(port));
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  Answer answer;
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
+    std::string request = method + " " + path + " HTTP/1.1\r\n";
+    for (const std::string& h : headers) request += h + "\r\n";
+    request += "Connection: close\r\n\r\n";
+    ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+    std::string reply;
+    char buffer[4096];
+    for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;) reply.append(buffer, static_cast<size_t>(n));
+    if (reply.rfind("HTTP/1.1 ", 0) == 0) answer.status = std::atoi(reply.c_str() + 9);
+    if (size_t end = reply.find("\r\n\r\n"); end != std::string::npos) answer.body = reply.substr(end + 4);
+  }
+  ::close(fd);
+  return answer;
+}
+
+std::string KeyHeader(const std::string& key) { return std::string(sandbox_wire::kKeyHeader) + ": " + key; }
 
 struct GuardCase {
   const char* name;
@@ -36,17 +70,12 @@ TEST_P(ControlGuard, RefusesWhatLacksTheKeyOrTheLoopbackHost) {
   auto dial = provider.vpn().Dial("e1", "vpn1.sandbox", "demo", "demo123", 1);
   ASSERT_EQ(dial.result, 0u);
 
-  httplib::Client client("127.0.0.1", provider.port());
-  httplib::Headers headers;
-  if (c.host) headers.emplace("Host", c.host);
-  if (c.key != GuardCase::None)
-    headers.emplace(sandbox_wire::kKeyHeader, c.key == GuardCase::Right ? provider.key() : NewControlKey());
-  httplib::Result res = std::string(c.method) == "OPTIONS" ? client.Options(c.path, headers)
-                                                           : client.Get(c.path, headers);
-  ASSERT_TRUE(res) << httplib::to_string(res.error());
-  EXPECT_EQ(res->status, c.status) << res->body;
+  std::vector<std::string> headers{std::string("Host: ") + (c.host ? c.host : "127.0.0.1:" + std::to_string(provider.port()))};
+  if (c.key != GuardCase::None) headers.push_back(KeyHeader(c.key == GuardCase::Right ? provider.key() : NewControlKey()));
+  Answer res = Send(provider.port(), c.method, c.path, headers);
+  EXPECT_EQ(res.status, c.status) << res.body;
   if (c.status == 403) {
-    EXPECT_EQ(res->body.rfind("error: ", 0), 0u) << res->body;
+    EXPECT_EQ(res.body.rfind("error: ", 0), 0u) << res.body;
     // The refused command did nothing: the link is still being dialed or up.
     EXPECT_EQ(provider.vpn().Listed().size(), 1u);
   }
@@ -81,12 +110,10 @@ TEST(ControlGuardOpen, CommandsWithTheKeyActAndTheEchoSitesNeedNone) {
   ASSERT_TRUE(provider.Start(0));
   auto dial = provider.vpn().Dial("e1", "vpn1.sandbox", "demo", "demo123", 1);
   ASSERT_EQ(dial.result, 0u);
-  httplib::Client client("127.0.0.1", provider.port());
-  httplib::Result res =
-      client.Get("/ras/hangup?handle=" + std::to_string(dial.handle), {{sandbox_wire::kKeyHeader, provider.key()}});
-  ASSERT_TRUE(res);
-  EXPECT_EQ(res->status, 200);
-  EXPECT_EQ(res->body, "result 0\nend\n");
+  Answer res = Send(provider.port(), "GET", "/ras/hangup?handle=" + std::to_string(dial.handle),
+                    {"Host: 127.0.0.1", KeyHeader(provider.key())});
+  EXPECT_EQ(res.status, 200);
+  EXPECT_EQ(res.body, "result 0\nend\n");
   EXPECT_TRUE(provider.vpn().Listed().empty());
 
   // The sites answer whoever asks, under whatever name.

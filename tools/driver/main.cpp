@@ -400,6 +400,12 @@ const std::map<std::string, Command>& Commands() {
          PostMessageW(c.window, WM_COMMAND, MAKEWPARAM(id, 0), 0);
          return {};
        }},
+      {"menu-text",
+       [](Context& c, const Args&, Output& out) -> std::string {
+         // menu-text: every item of the menu bar, "item=TOP/ITEM/...".
+         if (std::string e = NeedWindow(c); !e.empty()) return e;
+         return MenuText(c.window, out);
+       }},
       {"menu-open",
        [](Context& c, const Args& a, Output& out) -> std::string {
          // menu-open INDEX: drops down the INDEX-th menu of the menu bar as
