@@ -38,7 +38,7 @@ TEST_F(WineSession, EveryMenuBarReadsBackAsItsTableCaptionByCaption) {
   };
   for (const MenuCase& c : cases) {
     SCOPED_TRACE(c.window);
-    StartProgram(c.edition);
+    StartProgram(c.edition, {{"ROVANTA_TEST_MENU_TEXT", "1"}});
     DriverReply w = WaitWindow(c.edition == std::string("static") ? "StaticLineWindow" : "DynamicLineWindow");
     ASSERT_TRUE(w.ok) << w.error;
     if (c.open) {

@@ -402,7 +402,8 @@ const std::map<std::string, Command>& Commands() {
        }},
       {"menu-text",
        [](Context& c, const Args&, Output& out) -> std::string {
-         // menu-text: every item of the menu bar, "item=TOP/ITEM/...".
+         // menu-text: every item of the menu bar, "item=TOP/ITEM/...", as the
+         // program reads them (it must run with ROVANTA_TEST_MENU_TEXT=1).
          if (std::string e = NeedWindow(c); !e.empty()) return e;
          return MenuText(c.window, out);
        }},
