@@ -15,10 +15,14 @@ std::string MenuText(HWND window, std::vector<std::string>& out) {
   DeleteFileW(path);
   DWORD pid = 0, helperPid = 0;
   GetWindowThreadProcessId(window, &pid);
+  // The program sets its test switches up just after its window appears.
   HWND helper = nullptr;
-  while ((helper = FindWindowExW(HWND_MESSAGE, helper, win32::kMenuTextClass, nullptr)) != nullptr) {
-    GetWindowThreadProcessId(helper, &helperPid);
-    if (helperPid == pid) break;
+  for (int tries = 0; tries < 100 && !helper; ++tries) {
+    while ((helper = FindWindowExW(HWND_MESSAGE, helper, win32::kMenuTextClass, nullptr)) != nullptr) {
+      GetWindowThreadProcessId(helper, &helperPid);
+      if (helperPid == pid) break;
+    }
+    if (!helper) Sleep(50);
   }
   if (!helper) return "the program answers no menu-text requests (run it with ROVANTA_TEST_MENU_TEXT=1)";
   COPYDATASTRUCT request{win32::kMenuTextRequest, static_cast<DWORD>((wcslen(path) + 1) * sizeof(wchar_t)), path};
