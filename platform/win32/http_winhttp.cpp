@@ -60,7 +60,7 @@ bool Crack(const std::wstring& url, Target* t) {
   return true;
 }
 
-// The time left before the deadline, at least 1 ms; 0 once it has passed.
+// The time left before the deadline; 0 once it has passed.
 class Deadline {
  public:
   explicit Deadline(int ms) : end_(GetTickCount64() + static_cast<ULONGLONG>(ms)) {}
@@ -83,7 +83,8 @@ void SetTimeouts(HINTERNET request, int timeoutMs) {
 
 // A receive phase never outlasts the deadline.
 void LimitReceive(HINTERNET request, int timeoutMs, const Deadline& deadline) {
-  DWORD ms = static_cast<DWORD>(std::min(timeoutMs > 0 ? timeoutMs : kHttpDefaultReceiveMs, deadline.Left()));
+  // 0 would mean no limit at all.
+  DWORD ms = static_cast<DWORD>(std::max(1, std::min(timeoutMs > 0 ? timeoutMs : kHttpDefaultReceiveMs, deadline.Left())));
   WinHttpSetOption(request, WINHTTP_OPTION_RECEIVE_TIMEOUT, &ms, sizeof ms);
   WinHttpSetOption(request, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &ms, sizeof ms);
 }
@@ -139,7 +140,7 @@ std::string Fetch(const std::string& url, const HttpHeaders& headers, int timeou
   Handle request(WinHttpOpenRequest(connection.get(), L"GET", target.path.c_str(), nullptr, WINHTTP_NO_REFERER,
                                     WINHTTP_DEFAULT_ACCEPT_TYPES, target.secure ? WINHTTP_FLAG_SECURE : 0));
   if (!request) return {};
-  SetTimeouts(request.get(), timeoutMs > 0 ? std::min(timeoutMs, deadline.Left()) : timeoutMs);
+  SetTimeouts(request.get(), timeoutMs > 0 ? std::max(1, std::min(timeoutMs, deadline.Left())) : timeoutMs);
   // Only sending and the response are essential: an option WinHttp refuses
   // leaves the request as it would be without it.
   if (target.secure) IgnoreCertificateErrors(request.get());
