@@ -1,7 +1,7 @@
 // Every menu item keeps its caption as its text, although the program draws
 // the items itself: each window's menu bar, read back through the ordinary
 // menu calls, holds exactly the captions of its table.
-#include "ui/form_defs.h"
+#include "core/form_defs.h"
 #include "wine/wine_session.h"
 
 namespace rv::wine {
