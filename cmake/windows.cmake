@@ -10,7 +10,7 @@ list(FILTER WIN32_SOURCES EXCLUDE REGEX ".*/main\\.cpp$")
 list(FILTER WIN32_SOURCES EXCLUDE REGEX ".*/(codepage_win32|path_attributes_win32)\\.cpp$")  # in rovanta_platform
 add_library(rovanta_win32 STATIC ${WIN32_SOURCES})
 target_link_libraries(rovanta_win32 PUBLIC rovanta_core)
-set(WIN32_LIBS rasapi32 ole32 oleaut32 uuid wbemuuid comctl32 comdlg32 gdi32 user32 shell32 shlwapi wininet winmm gdiplus advapi32 ws2_32)
+set(WIN32_LIBS rasapi32 ole32 oleaut32 uuid wbemuuid comctl32 comdlg32 gdi32 user32 shell32 shlwapi wininet winhttp winmm gdiplus advapi32 ws2_32)
 target_link_libraries(rovanta_win32 PUBLIC ${WIN32_LIBS})
 
 if(EXISTS ${CMAKE_SOURCE_DIR}/ui/win32/main.cpp)
@@ -20,12 +20,20 @@ if(EXISTS ${CMAKE_SOURCE_DIR}/ui/win32/main.cpp)
   endif()
   target_link_libraries(Rovanta PRIVATE rovanta_win32)
   target_link_options(Rovanta PRIVATE -municode)
+  # The program that is run and shipped is the optimised build (the presets'
+  # Release) without its symbol table; the build says how big it came out.
+  target_link_options(Rovanta PRIVATE $<$<CONFIG:Release,MinSizeRel>:-s>)
+  add_custom_command(TARGET Rovanta POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:Rovanta> -DBUILD_TYPE=$<CONFIG>
+            -P ${CMAKE_SOURCE_DIR}/cmake/print_size.cmake
+    VERBATIM)
 endif()
 
 # The Windows-side test driver: finds windows by title and controls by id.
 file(GLOB DRIVER_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/driver/*.cpp)
 if(DRIVER_SOURCES)
-  add_executable(rvdriver ${DRIVER_SOURCES} ${CMAKE_SOURCE_DIR}/platform/win32/wide.cpp)
+  add_executable(rvdriver ${DRIVER_SOURCES} ${CMAKE_SOURCE_DIR}/platform/win32/wide.cpp
+                 ${CMAKE_SOURCE_DIR}/ui/win32/menu_text.cpp)
   target_include_directories(rvdriver PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(rvdriver PRIVATE rovanta_core user32 gdi32 comctl32 gdiplus ole32 shell32)
   target_link_options(rvdriver PRIVATE -municode)

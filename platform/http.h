@@ -1,6 +1,6 @@
 #pragma once
-// One HTTP GET through the platform's request object (WinHttp on Windows,
-// libcurl on the host, a scripted service in tests).
+// One HTTP GET through the platform (WinHttp on Windows, libcurl on the host,
+// a scripted service in tests).
 #include <cstddef>
 #include <string>
 #include <utility>
@@ -10,7 +10,9 @@ namespace rv {
 
 using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
 
-// A body longer than this is cut off here rather than filling memory.
+// A body longer than this is cut off here rather than filling memory: both
+// real backends read the body in pieces and stop reading at the cap, so a
+// huge or endless reply costs about the cap, not its size.
 inline constexpr size_t kMaxHttpBodyBytes = 8u << 20;
 // timeoutMs value that keeps the request object's own time-outs.
 inline constexpr int kHttpDefaultTimeouts = -1;

@@ -1,5 +1,9 @@
 // rovanta-sandbox: a stand-in for the outside services the program talks to,
 // served on 127.0.0.1. Options, scenario and commands: sandbox/README.md.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +25,7 @@ struct Options {
   EchoTransport transport = EchoTransport::Http;
   std::string scenarioFile;
   std::vector<std::string> commands;  // run after the scenario, before "ready"
+  std::string keyFile;                // where to write the key of this run
   bool readCommands = true;
 };
 
@@ -28,7 +33,7 @@ int Usage() {
   std::fprintf(stderr,
                "usage: rovanta-sandbox [--port N] [--scenario FILE] [-e DIRECTIVE]...\n"
                "                       [--tls self-signed|expired] [--mode ENDPOINT=MODE[:MS]]...\n"
-               "                       [--no-stdin]\n");
+               "                       [--key-file FILE] [--no-stdin]\n");
   return 2;
 }
 
@@ -46,6 +51,8 @@ bool Parse(int argc, char** argv, Options& o) {
       long port = std::strtol(value.c_str(), &end, 10);
       if (*end || port < 0 || port > 65532) return false;
       o.port = static_cast<int>(port);
+    } else if (arg == "--key-file") {
+      o.keyFile = value;
     } else if (arg == "--scenario") {
       o.scenarioFile = value;
     } else if (arg == "-e") {
@@ -74,6 +81,15 @@ bool ReadScenario(const std::string& path, std::string* text) {
   all << in.rdbuf();
   *text = all.str();
   return true;
+}
+
+// The key for the program and the scripts, readable by this user only.
+bool WriteKeyFile(const std::string& path, const std::string& key) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (fd < 0) return false;
+  const std::string line = key + "\n";
+  const bool written = ::fchmod(fd, 0600) == 0 && ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+  return ::close(fd) == 0 && written;
 }
 
 // Without commands on standard input the provider runs until it is told to stop.
@@ -127,9 +143,13 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  if (!options.keyFile.empty() && !WriteKeyFile(options.keyFile, provider.key())) {
+    std::fprintf(stderr, "rovanta-sandbox: cannot write the key to %s\n", options.keyFile.c_str());
+    return 1;
+  }
   rv::sandbox::IpEcho& echo = provider.echo();
   std::cout << "vpn " << provider.Url() << "\npage-a " << echo.PageAUrl() << "\nframe " << echo.FrameUrl()
-            << "\nservice-b " << echo.ServiceBUrl() << "\nready" << std::endl;
+            << "\nservice-b " << echo.ServiceBUrl() << "\nkey " << provider.key() << "\nready" << std::endl;
   if (!options.readCommands) {
     WaitForStopSignal();
   } else {

@@ -1,12 +1,15 @@
 #include "sandbox/provider.h"
 
+#include "sandbox/control_guard.h"
 #include "sandbox/echo_commands.h"
 #include "sandbox/vpn_scenario.h"
 
 namespace rv::sandbox {
 
 Provider::Provider(EchoTransport sites)
-    : echo_(sites), http_(vpn_, [this](const std::string& line) { return RunCommand(line); }) {
+    : key_(NewControlKey()),
+      echo_(sites),
+      http_(vpn_, key_, [this](const std::string& line) { return RunCommand(line); }) {
   echo_.SetAddressSource([this] {
     PublicAddress a = vpn_.CurrentAddress();
     return std::make_pair(a.address, a.region);

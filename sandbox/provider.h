@@ -26,6 +26,9 @@ class Provider {
   void Stop();
 
   int port() const { return http_.port(); }
+  // The key of this run that requests to the service and its commands must
+  // carry (sandbox/control_guard.h); new with every provider.
+  const std::string& key() const { return key_; }
   std::string Url() const;  // "http://127.0.0.1:PORT"
   VpnService& vpn() { return vpn_; }
   IpEcho& echo() { return echo_; }
@@ -35,6 +38,7 @@ class Provider {
   std::string RunCommand(const std::string& line);
 
  private:
+  const std::string key_;
   VpnService vpn_;
   IpEcho echo_;
   VpnHttp http_;

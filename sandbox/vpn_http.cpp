@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/sandbox/sandbox_wire.h"
+#include "sandbox/control_guard.h"
 #include "sandbox/vpn_scenario.h"
 #include "sandbox/vpn_service.h"
 
@@ -34,12 +35,14 @@ std::string Result(uint32_t code) { return Line({"result", std::to_string(code)}
 
 }  // namespace
 
-VpnHttp::VpnHttp(VpnService& vpn, CommandRunner run) : vpn_(vpn), run_(std::move(run)) {}
+VpnHttp::VpnHttp(VpnService& vpn, std::string key, CommandRunner run)
+    : vpn_(vpn), key_(std::move(key)), run_(std::move(run)) {}
 
 VpnHttp::~VpnHttp() { Stop(); }
 
 bool VpnHttp::Start(int port) {
   server_ = std::make_unique<httplib::Server>();
+  GuardCommandPaths(*server_, key_);
   Route();
   int bound = port ? (server_->bind_to_port("127.0.0.1", port) ? port : -1)
                    : server_->bind_to_any_port("127.0.0.1");

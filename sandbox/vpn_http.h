@@ -11,6 +11,7 @@
 // and, as plain text for scripts and tests:
 //   /control/run?line=DIRECTIVE                          the directive's reply
 //   /control/connections                                 the connections listing
+// Every one of them is refused without the provider's key (control_guard.h).
 #include <functional>
 #include <memory>
 #include <string>
@@ -28,7 +29,8 @@ class VpnHttp {
  public:
   // `run` answers /control/run (the provider's whole command language).
   using CommandRunner = std::function<std::string(const std::string& line)>;
-  VpnHttp(VpnService& vpn, CommandRunner run);
+  // key: what every request must carry (sandbox/control_guard.h).
+  VpnHttp(VpnService& vpn, std::string key, CommandRunner run);
   ~VpnHttp();
   VpnHttp(const VpnHttp&) = delete;
   VpnHttp& operator=(const VpnHttp&) = delete;
@@ -42,6 +44,7 @@ class VpnHttp {
   void Route();
 
   VpnService& vpn_;
+  const std::string key_;
   CommandRunner run_;
   std::unique_ptr<httplib::Server> server_;
   std::thread thread_;

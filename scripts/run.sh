@@ -64,7 +64,10 @@ elif [ -f "$ini" ]; then
   port="${found:-18780}"
 fi
 provider_log="$root/build/win64/sandbox-provider.log"
-"$root/build/host-release/rovanta-sandbox" --port "$port" --no-stdin > "$provider_log" 2>&1 &
+# The provider's commands take only requests that carry its key of this
+# run, which it writes beside the program (sandbox/README.md).
+"$root/build/host-release/rovanta-sandbox" --port "$port" --key-file "$root/build/win64/sandbox-key.txt" \
+  --no-stdin > "$provider_log" 2>&1 &
 provider_pid=$!
 for _ in $(seq 1 100); do
   grep -q '^ready' "$provider_log" 2>/dev/null && break
@@ -85,11 +88,19 @@ fi
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   echo "Preparing the Wine prefix $WINEPREFIX (once)"
   "$wine" wineboot -i >/dev/null 2>&1
-  # Menus and captions get a CJK face; without a window manager Wine draws
-  # the window frames itself.
+fi
+# Settings of the prefix, applied once (again when they change here): the
+# titles get a CJK face; SimSun, the program's face on a Chinese Windows, is
+# the WenQuanYi face whose 12-pixel glyphs are drawn by hand (the outlines
+# lose strokes at that size); without a window manager Wine draws the
+# window frames itself.
+prefix_settings="$WINEPREFIX/rovanta-settings-2"
+if [ ! -f "$prefix_settings" ]; then
   "$wine" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v Tahoma /d "WenQuanYi Zen Hei" /f >/dev/null 2>&1
+  "$wine" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v SimSun /d "WenQuanYi Zen Hei Sharp" /f >/dev/null 2>&1
   "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
   "$wineserver" -w
+  touch "$prefix_settings"
 fi
 
 "$wine" "$exe" &

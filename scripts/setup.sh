@@ -4,7 +4,8 @@ set -euo pipefail
 packages=(cmake ninja-build g++ make pkg-config googletest libgtest-dev libgmock-dev
   libcurl4-openssl-dev libcpp-httplib-dev libssl-dev openssl
   mingw-w64 g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
-  wine64 xvfb xauth x11-utils fonts-wqy-zenhei imagemagick python3)
+  wine64 xvfb xauth x11-utils fonts-wqy-zenhei imagemagick python3
+  patch xz-utils)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

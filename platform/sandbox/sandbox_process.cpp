@@ -4,12 +4,11 @@
 
 namespace rv {
 
-SandboxProcess::SandboxProcess(ProcessApi& real, HttpApi& http, std::string provider)
-    : real_(real), http_(http), provider_(std::move(provider)) {}
+SandboxProcess::SandboxProcess(ProcessApi& real, SandboxClient provider)
+    : real_(real), provider_(std::move(provider)) {}
 
 bool SandboxProcess::Ask(const std::string& path, const std::string& param, const std::string& value) {
-  auto reply = sandbox_wire::ParseReply(
-      http_.Get(sandbox_wire::Url(provider_, path, {{param, value}}), {}, kRequestMs));
+  auto reply = provider_.Ask(path, {{param, value}}, kRequestMs);
   return reply && !reply->empty() && reply->front().size() == 2 && reply->front()[0] == "result" &&
          reply->front()[1] == "0";
 }

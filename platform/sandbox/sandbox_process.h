@@ -5,7 +5,7 @@
 // and the local addresses; any other command line is started for real.
 #include <string>
 
-#include "platform/http.h"
+#include "platform/sandbox/sandbox_client.h"
 #include "platform/process.h"
 
 namespace rv {
@@ -15,7 +15,7 @@ class SandboxProcess final : public ProcessApi {
   static constexpr int kRequestMs = 3000;
 
   // real: the platform's own process start, for every other command line.
-  SandboxProcess(ProcessApi& real, HttpApi& http, std::string provider);
+  SandboxProcess(ProcessApi& real, SandboxClient provider);
 
   // The provider's tools are "started" once it has taken the command; like
   // the real tools they act a moment later, whatever the program does next.
@@ -25,8 +25,7 @@ class SandboxProcess final : public ProcessApi {
   bool Ask(const std::string& path, const std::string& param, const std::string& value);
 
   ProcessApi& real_;
-  HttpApi& http_;
-  const std::string provider_;
+  const SandboxClient provider_;
 };
 
 }  // namespace rv

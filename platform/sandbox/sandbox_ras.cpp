@@ -15,18 +15,13 @@ bool Number(const Words& line, size_t index, uint64_t* value) {
 
 }  // namespace
 
-SandboxRas::SandboxRas(HttpApi& http, Runtime& runtime, std::string provider)
-    : http_(http), runtime_(runtime), provider_(std::move(provider)) {}
+SandboxRas::SandboxRas(SandboxClient provider, Runtime& runtime)
+    : provider_(std::move(provider)), runtime_(runtime) {}
 
 SandboxRas::~SandboxRas() {
   std::unique_lock<std::mutex> lock(mutex_);
   closing_ = true;
   idle_.wait(lock, [this] { return deliverers_ == 0; });
-}
-
-std::optional<std::vector<Words>> SandboxRas::Ask(const std::string& path,
-                                                  const sandbox_wire::Params& params, int timeoutMs) {
-  return sandbox_wire::ParseReply(http_.Get(sandbox_wire::Url(provider_, path, params), {}, timeoutMs));
 }
 
 uint32_t SandboxRas::SetEntryProperties(const std::string& phonebook, const std::string& entry,
@@ -63,7 +58,7 @@ uint32_t SandboxRas::Dial(const std::string& phonebook, const uint8_t* params, u
         password = stored->password;
       }
   }
-  auto reply = Ask("/ras/dial",
+  auto reply = provider_.Ask("/ras/dial",
                    {{"entry", GbkBytesToUtf8(p.entryName)},
                     {"server", server},
                     {"user", user},
@@ -102,7 +97,7 @@ void SandboxRas::DeliverReports(RasHandle handle, uint64_t first, RasNotifier no
   uint32_t lastState = 0;
   for (int lost = 0;;) {
     if (Ended(handle)) return;
-    auto reply = Ask("/ras/events",
+    auto reply = provider_.Ask("/ras/events",
                      {{"handle", std::to_string(handle)},
                       {"after", std::to_string(next)},
                       {"wait", std::to_string(kReportWaitMs)}},
@@ -138,7 +133,7 @@ uint32_t SandboxRas::GetErrorString(uint32_t code, char* buffer, uint32_t size) 
 }
 
 uint32_t SandboxRas::EnumConnections(uint8_t* buffer, uint32_t* bytes, uint32_t* count) {
-  auto reply = Ask("/ras/connections", {}, kRequestMs);
+  auto reply = provider_.Ask("/ras/connections", {}, kRequestMs);
   if (!reply) return kErrorServiceUnavailable;
   std::vector<ras::ConnectionView> listed;
   for (const Words& line : *reply) {
@@ -154,7 +149,7 @@ uint32_t SandboxRas::HangUp(RasHandle handle) {
     std::lock_guard<std::mutex> lock(mutex_);
     hungUp_.insert(handle);
   }
-  auto reply = Ask("/ras/hangup", {{"handle", std::to_string(handle)}}, kRequestMs);
+  auto reply = provider_.Ask("/ras/hangup", {{"handle", std::to_string(handle)}}, kRequestMs);
   uint64_t code = 0;
   if (!reply || reply->empty() || reply->front().size() < 2 || reply->front()[0] != "result" ||
       !Number(reply->front(), 1, &code))
@@ -167,7 +162,7 @@ uint32_t SandboxRas::EnumEntries(const std::string& phonebook, uint8_t* buffer, 
   std::vector<std::string> names;
   if (phonebook.empty()) {
     // The user's default phonebooks are the provider's: the phonebook tool acts there.
-    auto reply = Ask("/ras/entries", {}, kRequestMs);
+    auto reply = provider_.Ask("/ras/entries", {}, kRequestMs);
     if (!reply) return kErrorServiceUnavailable;
     for (const Words& line : *reply)
       if (line.size() >= 2 && line[0] == "entry") names.push_back(ras::EntryNameBytes(line[1]));

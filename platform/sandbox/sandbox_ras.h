@@ -18,6 +18,7 @@
 #include "platform/ras.h"
 #include "platform/ras_service.h"
 #include "platform/runtime.h"
+#include "platform/sandbox/sandbox_client.h"
 #include "platform/sandbox/sandbox_wire.h"
 
 namespace rv {
@@ -31,8 +32,7 @@ class SandboxRas final : public RasApi {
   // with the service's "VPN server unreachable" error.
   static constexpr int kMaxLostFetches = 5;
 
-  // provider: "http://127.0.0.1:PORT".
-  SandboxRas(HttpApi& http, Runtime& runtime, std::string provider);
+  SandboxRas(SandboxClient provider, Runtime& runtime);
   // Waits for the report workers to see that they are no longer wanted.
   ~SandboxRas() override;
 
@@ -54,15 +54,11 @@ class SandboxRas final : public RasApi {
                                                             const std::string& phonebook);
 
  private:
-  std::optional<std::vector<sandbox_wire::Words>> Ask(const std::string& path,
-                                                      const sandbox_wire::Params& params,
-                                                      int timeoutMs);
   void DeliverReports(RasHandle handle, uint64_t first, RasNotifier notifier);
   bool Ended(RasHandle handle);
 
-  HttpApi& http_;
+  const SandboxClient provider_;
   Runtime& runtime_;
-  const std::string provider_;
   std::mutex mutex_;
   ras_service::PhonebookStore phonebooks_;
   std::set<RasHandle> hungUp_;  // handles whose reports are no longer wanted

@@ -9,6 +9,8 @@
 //   IpEchoPageA=, IpEchoServiceB=   the echo sites; by default the provider's
 //                                   port + 1 ("/") and port + 3 ("/getip.aspx")
 // No file, or a key left out, means its default: sandbox mode is on.
+// The provider's key of its run comes from sandbox-key.txt beside the program
+// (sandbox_wire.h), which the provider writes when it starts.
 #include <string>
 #include <vector>
 
@@ -25,6 +27,7 @@ struct SandboxSettings {
   std::string ipEchoPageA, ipEchoServiceB;
   // One sentence for each value refused (and the default taken instead).
   std::vector<std::string> notes;
+  std::string key;  // the provider's key of this run; empty when unknown
 };
 
 // programDir: the program's folder without a trailing separator.
@@ -33,6 +36,9 @@ SandboxSettings ParseSandboxSettings(const std::string& iniText, const std::stri
 // What the program tells the user at start when settings were refused;
 // empty when there are none.
 std::string SandboxSettingsNotice(const SandboxSettings& settings);
+// The key in the text of the key file: its first line without surrounding
+// spaces; empty unless it is 1 to 128 visible ASCII characters.
+std::string ParseSandboxKey(const std::string& fileText);
 
 // The port of "http://127.0.0.1:PORT[/...]"; 0 for any other address.
 int LoopbackPort(const std::string& url);

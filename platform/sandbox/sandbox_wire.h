@@ -13,6 +13,14 @@
 
 namespace rv::sandbox_wire {
 
+// Every request to the provider's VPN service and its commands carries the
+// provider's key of this run in this header (sandbox/control_guard.h says why).
+inline constexpr const char* kKeyHeader = "X-Rovanta-Sandbox-Key";
+// The provider writes its key into this file beside the program when asked
+// to (rovanta-sandbox --key-file); the program reads it from there.
+inline constexpr const char* kKeyFileName = "sandbox-key.txt";
+inline constexpr size_t kMaxKeyFileBytes = 256;
+
 using Words = std::vector<std::string>;
 using Params = std::vector<std::pair<std::string, std::string>>;
 

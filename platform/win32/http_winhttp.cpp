@@ -1,168 +1,204 @@
-// The request is opened asynchronously and awaited with WaitForResponse so
-// that the time-out bounds the whole call: the object's own time-outs limit
-// each phase, but a server that trickles bytes would keep a synchronous Send
-// going for ever.
+// The body is read in pieces of at most kPiece bytes and the request is
+// closed once the cap is reached: an endless or huge reply costs the cap,
+// not its size. The whole call is bounded by a deadline as well as each
+// phase by its time-out: a server that trickles bytes would otherwise keep
+// the call going for ever.
 #include "platform/win32/http_winhttp.h"
-#include "platform/win32/wide.h"
 
-#include <objbase.h>
-#include <oleauto.h>
 #include <windows.h>
+#include <winhttp.h>
 
 #include <algorithm>
+#include <climits>
+#include <memory>
 #include <vector>
+
+#include "platform/win32/wide.h"
 
 namespace rv::win32 {
 
 namespace {
 
-constexpr long kOptionSslErrorIgnoreFlags = 4;
+constexpr DWORD kPiece = 64 * 1024;
 // Unknown authority, wrong usage, wrong common name, expired date.
-constexpr long kIgnoreCertificateErrors = 0x3300;
+constexpr DWORD kIgnoreCertificateErrors = SECURITY_FLAG_IGNORE_UNKNOWN_CA | SECURITY_FLAG_IGNORE_CERT_WRONG_USAGE |
+                                           SECURITY_FLAG_IGNORE_CERT_CN_INVALID |
+                                           SECURITY_FLAG_IGNORE_CERT_DATE_INVALID;
 
-class ComScope {
+class Handle {
  public:
-  ComScope() : hr_(CoInitialize(nullptr)) {}
-  ~ComScope() {
-    if (SUCCEEDED(hr_)) CoUninitialize();
+  explicit Handle(HINTERNET h = nullptr) : h_(h) {}
+  ~Handle() {
+    if (h_) WinHttpCloseHandle(h_);
+  }
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  HINTERNET get() const { return h_; }
+  explicit operator bool() const { return h_ != nullptr; }
+
+ private:
+  HINTERNET h_;
+};
+
+struct Target {
+  std::wstring host, path;  // path with its query
+  INTERNET_PORT port = 0;
+  bool secure = false;
+};
+
+bool Crack(const std::wstring& url, Target* t) {
+  URL_COMPONENTS c{};
+  c.dwStructSize = sizeof c;
+  c.dwHostNameLength = c.dwUrlPathLength = c.dwExtraInfoLength = static_cast<DWORD>(-1);
+  if (!WinHttpCrackUrl(url.c_str(), static_cast<DWORD>(url.size()), 0, &c) || !c.lpszHostName) return false;
+  t->host.assign(c.lpszHostName, c.dwHostNameLength);
+  if (c.lpszUrlPath) t->path.assign(c.lpszUrlPath, c.dwUrlPathLength);
+  if (c.lpszExtraInfo) t->path.append(c.lpszExtraInfo, c.dwExtraInfoLength);
+  if (t->path.empty()) t->path = L"/";
+  t->port = c.nPort;
+  t->secure = c.nScheme == INTERNET_SCHEME_HTTPS;
+  return true;
+}
+
+// The time left before the deadline; 0 once it has passed.
+class Deadline {
+ public:
+  explicit Deadline(int ms) : end_(GetTickCount64() + static_cast<ULONGLONG>(ms)) {}
+  int Left() const {
+    const ULONGLONG now = GetTickCount64();
+    return now >= end_ ? 0 : static_cast<int>(std::min<ULONGLONG>(end_ - now, INT_MAX));
   }
 
  private:
-  HRESULT hr_;
+  ULONGLONG end_;
 };
 
-// Owns the argument variants of one call.
-class Args {
- public:
-  ~Args() {
-    for (VARIANT& v : list_) VariantClear(&v);
-  }
-  Args& Long(long value) {
-    VARIANT& v = Add();
-    v.vt = VT_I4;
-    v.lVal = value;
-    return *this;
-  }
-  Args& Bool(bool value) {
-    VARIANT& v = Add();
-    v.vt = VT_BOOL;
-    v.boolVal = value ? VARIANT_TRUE : VARIANT_FALSE;
-    return *this;
-  }
-  Args& Text(const std::wstring& value) {
-    VARIANT& v = Add();
-    v.vt = VT_BSTR;
-    v.bstrVal = SysAllocStringLen(value.data(), static_cast<UINT>(value.size()));
-    return *this;
-  }
-  // IDispatch takes the arguments last to first.
-  std::vector<VARIANT> Reversed() const { return {list_.rbegin(), list_.rend()}; }
-
- private:
-  VARIANT& Add() {
-    list_.emplace_back();
-    VariantInit(&list_.back());
-    return list_.back();
-  }
-  std::vector<VARIANT> list_;
-};
-
-enum class Kind { Method, Get, Put };
-
-// Calls a method, reads a property, or sets one (the last argument is the value).
-bool Invoke(IDispatch* object, const wchar_t* name, const Args& args, VARIANT* result = nullptr,
-            Kind kind = Kind::Method) {
-  const bool put = kind == Kind::Put;
-  const WORD flags = put ? DISPATCH_PROPERTYPUT
-                         : kind == Kind::Get ? DISPATCH_PROPERTYGET : DISPATCH_METHOD;
-  DISPID id;
-  LPOLESTR member = const_cast<LPOLESTR>(name);
-  if (FAILED(object->GetIDsOfNames(IID_NULL, &member, 1, LOCALE_USER_DEFAULT, &id))) return false;
-  std::vector<VARIANT> reversed = args.Reversed();
-  DISPID named = DISPID_PROPERTYPUT;
-  DISPPARAMS params{reversed.data(), put ? &named : nullptr, static_cast<UINT>(reversed.size()),
-                    put ? 1u : 0u};
-  return SUCCEEDED(object->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT,
-                                  flags, &params, result,
-                                  nullptr, nullptr));
-}
-
-// A copy of at most kMaxHttpBodyBytes of the byte array.
-std::string BodyBytes(const VARIANT& body) {
-  if (body.vt != (VT_ARRAY | VT_UI1) || !body.parray || SafeArrayGetDim(body.parray) != 1) return {};
-  LONG lower = 0, upper = -1;
-  SafeArrayGetLBound(body.parray, 1, &lower);
-  SafeArrayGetUBound(body.parray, 1, &upper);
-  if (upper < lower) return {};
-  size_t size = std::min(static_cast<size_t>(upper - lower) + 1, kMaxHttpBodyBytes);
-  void* data = nullptr;
-  if (FAILED(SafeArrayAccessData(body.parray, &data))) return {};
-  std::string bytes(static_cast<const char*>(data), size);
-  SafeArrayUnaccessData(body.parray);
-  return bytes;
-}
-
-IDispatch* NewRequestObject() {
-  CLSID clsid;
-  if (FAILED(CLSIDFromProgID(L"WinHttp.WinHttpRequest.5.1", &clsid))) return nullptr;
-  IDispatch* request = nullptr;
-  if (FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
-                              reinterpret_cast<void**>(&request))))
-    return nullptr;
-  return request;
-}
-
-bool SetCertificateOption(IDispatch* request) {
-  return Invoke(request, L"Option", Args().Long(kOptionSslErrorIgnoreFlags).Long(kIgnoreCertificateErrors),
-                nullptr, Kind::Put);
-}
-
-// Only opening, sending and the response are essential: a setting the object
-// refuses (some implementations lack the certificate option) leaves the
-// request as it would be without it.
-bool Send(IDispatch* request, const std::string& url, const HttpHeaders& headers, int timeoutMs) {
+// The phases' time-outs: `timeoutMs` each, or the request object's own.
+void SetTimeouts(HINTERNET request, int timeoutMs) {
   if (timeoutMs > 0)
-    Invoke(request, L"SetTimeouts", Args().Long(timeoutMs).Long(timeoutMs).Long(timeoutMs).Long(timeoutMs));
-  if (!Invoke(request, L"Open", Args().Text(L"GET").Text(Wide(url)).Bool(true))) return false;
-  SetCertificateOption(request);
-  for (const auto& [name, value] : headers)
-    Invoke(request, L"SetRequestHeader", Args().Text(Wide(name)).Text(Wide(value)));
-  if (!Invoke(request, L"Send", Args().Text(L""))) return false;
-  const int boundMs = timeoutMs > 0 ? timeoutMs : kHttpDefaultCallBoundMs;
-  VARIANT done;
-  VariantInit(&done);
-  bool finished = Invoke(request, L"WaitForResponse", Args().Long((boundMs + 999) / 1000), &done) &&
-                  done.vt == VT_BOOL && done.boolVal == VARIANT_TRUE;
-  VariantClear(&done);
-  if (!finished) Invoke(request, L"Abort", Args());
-  return finished;
+    WinHttpSetTimeouts(request, timeoutMs, timeoutMs, timeoutMs, timeoutMs);
+  else
+    WinHttpSetTimeouts(request, 0, kHttpDefaultConnectMs, kHttpDefaultReceiveMs, kHttpDefaultReceiveMs);
+}
+
+// A receive phase never outlasts the deadline.
+void LimitReceive(HINTERNET request, int timeoutMs, const Deadline& deadline) {
+  // 0 would mean no limit at all.
+  DWORD ms = static_cast<DWORD>(std::max(1, std::min(timeoutMs > 0 ? timeoutMs : kHttpDefaultReceiveMs, deadline.Left())));
+  WinHttpSetOption(request, WINHTTP_OPTION_RECEIVE_TIMEOUT, &ms, sizeof ms);
+  WinHttpSetOption(request, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &ms, sizeof ms);
+}
+
+bool IgnoreCertificateErrors(HINTERNET request) {
+  DWORD flags = kIgnoreCertificateErrors;
+  return WinHttpSetOption(request, WINHTTP_OPTION_SECURITY_FLAGS, &flags, sizeof flags) != FALSE;
+}
+
+// At most kMaxHttpBodyBytes of the body, read until the end, the cap or the deadline.
+std::string ReadBody(HINTERNET request, int timeoutMs, const Deadline& deadline) {
+  std::string body;
+  std::vector<char> piece(kPiece);
+  while (body.size() < kMaxHttpBodyBytes && deadline.Left() > 0) {
+    LimitReceive(request, timeoutMs, deadline);
+    // Only what has arrived is read, so that a trickle is seen piece by
+    // piece and the deadline between two pieces.
+    DWORD ready = 0, got = 0;
+    if (!WinHttpQueryDataAvailable(request, &ready)) return {};
+    if (ready == 0) return body;  // the end of the body
+    const DWORD want = static_cast<DWORD>(std::min<size_t>({kPiece, ready, kMaxHttpBodyBytes - body.size()}));
+    if (!WinHttpReadData(request, piece.data(), want, &got)) return {};
+    if (got == 0) return body;  // the end of the body
+    body.append(piece.data(), got);
+  }
+  // Cut off at the cap; a body that the deadline cut is no answer.
+  return body.size() >= kMaxHttpBodyBytes ? body : std::string();
 }
 
 }  // namespace
 
 bool RequestObjectTakesCertificateOption() {
-  ComScope com;
-  IDispatch* request = NewRequestObject();
-  if (!request) return false;
-  bool taken = Invoke(request, L"Open", Args().Text(L"GET").Text(L"http://127.0.0.1/").Bool(true)) &&
-               SetCertificateOption(request);
-  request->Release();
-  return taken;
+  Handle session(WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
+                             WINHTTP_NO_PROXY_BYPASS, 0));
+  Handle connection(session ? WinHttpConnect(session.get(), L"127.0.0.1", 443, 0) : nullptr);
+  Handle request(connection ? WinHttpOpenRequest(connection.get(), L"GET", L"/", nullptr, WINHTTP_NO_REFERER,
+                                                 WINHTTP_DEFAULT_ACCEPT_TYPES, WINHTTP_FLAG_SECURE)
+                            : nullptr);
+  return request && IgnoreCertificateErrors(request.get());
 }
 
-std::string HttpWin32::Get(const std::string& url, const HttpHeaders& headers, int timeoutMs) {
-  ComScope com;
-  IDispatch* request = NewRequestObject();
+namespace {
+
+std::string Fetch(const std::string& url, const HttpHeaders& headers, int timeoutMs, const Deadline& deadline) {
+  Target target;
+  if (!Crack(Wide(url), &target)) return {};
+  // No agent of the session's own: the caller's User-Agent header goes in its place in the order.
+  Handle session(WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
+                             WINHTTP_NO_PROXY_BYPASS, 0));
+  if (!session) return {};
+  Handle connection(WinHttpConnect(session.get(), target.host.c_str(), target.port, 0));
+  if (!connection) return {};
+  Handle request(WinHttpOpenRequest(connection.get(), L"GET", target.path.c_str(), nullptr, WINHTTP_NO_REFERER,
+                                    WINHTTP_DEFAULT_ACCEPT_TYPES, target.secure ? WINHTTP_FLAG_SECURE : 0));
   if (!request) return {};
-  std::string bytes;
-  if (Send(request, url, headers, timeoutMs)) {
-    VARIANT body;
-    VariantInit(&body);
-    if (Invoke(request, L"ResponseBody", Args(), &body, Kind::Get)) bytes = BodyBytes(body);
-    VariantClear(&body);
+  SetTimeouts(request.get(), timeoutMs > 0 ? std::max(1, std::min(timeoutMs, deadline.Left())) : timeoutMs);
+  // Only sending and the response are essential: an option WinHttp refuses
+  // leaves the request as it would be without it.
+  if (target.secure) IgnoreCertificateErrors(request.get());
+  for (const auto& [name, value] : headers) {
+    const std::wstring line = Wide(name + ": " + value);
+    WinHttpAddRequestHeaders(request.get(), line.c_str(), static_cast<DWORD>(line.size()),
+                             WINHTTP_ADDREQ_FLAG_ADD | WINHTTP_ADDREQ_FLAG_REPLACE);
   }
-  request->Release();
-  return bytes;
+  if (!WinHttpSendRequest(request.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0, 0, 0))
+    return {};
+  LimitReceive(request.get(), timeoutMs, deadline);
+  if (deadline.Left() == 0 || !WinHttpReceiveResponse(request.get(), nullptr)) return {};
+  return ReadBody(request.get(), timeoutMs, deadline);
+}
+
+// One call's state, shared by the caller and the thread that fetches.
+struct Call {
+  std::string url;
+  HttpHeaders headers;
+  int timeoutMs;
+  Deadline deadline;
+  HANDLE done;
+  std::string body;
+  ~Call() {
+    if (done) CloseHandle(done);
+  }
+};
+
+DWORD WINAPI FetchThread(void* param) {
+  auto* handoff = static_cast<std::shared_ptr<Call>*>(param);
+  std::shared_ptr<Call> call = std::move(*handoff);
+  delete handoff;
+  call->body = Fetch(call->url, call->headers, call->timeoutMs, call->deadline);
+  SetEvent(call->done);
+  return 0;
+}
+
+}  // namespace
+
+// The fetch runs on a thread of its own and the caller waits for it until
+// the deadline: a phase that ignores its time-out (Wine's WinHttp waits for
+// a silent server's answer for ever) cannot hold the caller. A fetch given
+// up on ends by itself once its server answers or closes; it holds at most
+// the cap meanwhile.
+std::string HttpWin32::Get(const std::string& url, const HttpHeaders& headers, int timeoutMs) {
+  const int boundMs = timeoutMs > 0 ? timeoutMs : kHttpDefaultCallBoundMs;
+  auto call = std::make_shared<Call>(url, headers, timeoutMs, Deadline(boundMs),
+                                     CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  if (!call->done) return {};
+  auto* handoff = new std::shared_ptr<Call>(call);
+  HANDLE thread = CreateThread(nullptr, 0, FetchThread, handoff, 0, nullptr);
+  if (!thread) {
+    delete handoff;
+    return {};
+  }
+  CloseHandle(thread);
+  if (WaitForSingleObject(call->done, static_cast<DWORD>(boundMs) + 100) != WAIT_OBJECT_0) return {};
+  return std::move(call->body);
 }
 
 }  // namespace rv::win32

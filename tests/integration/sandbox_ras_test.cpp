@@ -16,6 +16,7 @@
 #include "platform/ras_records.h"
 #include "platform/sandbox/sandbox_process.h"
 #include "platform/sandbox/sandbox_ras.h"
+#include "sandbox/control_guard.h"
 #include "sandbox/provider.h"
 #include "sandbox/vpn_scenario.h"
 #include "ui/headless/headless_view.h"
@@ -98,11 +99,13 @@ class SandboxRasTest : public testing::Test {
     sandbox::LoadDefaultScenario(provider.vpn());
     provider.vpn().SetServer("*", Fast());
     ASSERT_TRUE(provider.Start(0));
-    ras = std::make_unique<SandboxRas>(curl, runtime, provider.Url());
-    process = std::make_unique<SandboxProcess>(real, curl, provider.Url());
+    ras = std::make_unique<SandboxRas>(Client(), runtime);
+    process = std::make_unique<SandboxProcess>(real, Client());
   }
   void TearDown() override { ras.reset(); }
 
+  SandboxClient Client(const std::string& key) { return SandboxClient(curl, provider.Url(), key); }
+  SandboxClient Client() { return Client(provider.key()); }
   static sandbox::ServerBehaviour Fast() {
     sandbox::ServerBehaviour b;
     b.stepMs = 10;
@@ -403,6 +406,20 @@ TEST_F(SandboxRasTest, WithoutTheProviderTheServiceCannotStartAndADialInProgress
   char text[100];
   ASSERT_EQ(ras->GetErrorString(kErrorServiceUnavailable, text, sizeof text), 0u);
   EXPECT_EQ(GbkBytesToUtf8(text), ErrorText(kErrorServiceUnavailable));
+}
+
+TEST_F(SandboxRasTest, WithAnotherKeyTheServiceCannotStartAndTheToolsDoNotAct) {
+  SandboxRas stranger(Client(sandbox::NewControlKey()), runtime);
+  SandboxProcess strangerTools(real, Client(sandbox::NewControlKey()));
+  ras::Record r = ras::BuildEntryRecord("vpn1.sandbox", kPptp);
+  ASSERT_EQ(stranger.SetEntryProperties(kBook, ras::EntryNameBytes("e"), r.data(), ras::kEntrySize), 0u);
+  ras::Record p = ras::BuildDialParams("e", "demo", "demo123");
+  Reports reports;
+  RasHandle h = 0;
+  EXPECT_EQ(stranger.Dial(kBook, p.data(), ras::kDialParamsSize, reports.Notifier(), &h), kErrorServiceUnavailable);
+  EXPECT_FALSE(strangerTools.StartHidden("ipconfig /release"));
+  EXPECT_TRUE(provider.vpn().Listed().empty());
+  EXPECT_TRUE(provider.vpn().ToolCommands().empty());
 }
 
 // The VPN engine of the program on the sandbox service: the message line,

@@ -2,6 +2,8 @@
 // only, the folder beside the program, and the echo sites after the port.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/sandbox/sandbox_settings.h"
 
 namespace rv {
@@ -93,6 +95,22 @@ TEST(SandboxSettings, LoopbackPortsAreReadStrictly) {
                           "http://127.0.0.1:80x", "http://127.0.0.10:80", "https://127.0.0.1:80",
                           "http://127.0.0.1:0000080"})
     EXPECT_EQ(LoopbackPort(bad), 0) << bad;
+}
+
+}  // namespace
+}  // namespace rv
+
+namespace rv {
+namespace {
+
+TEST(SandboxKey, TheFirstLineOfTheKeyFileWithoutItsSpaces) {
+  EXPECT_EQ(ParseSandboxKey("0123abcd\n"), "0123abcd");
+  EXPECT_EQ(ParseSandboxKey(" 0123abcd \r\nsecond line"), "0123abcd");
+  // Nothing that could end the header line or hide in it.
+  for (const std::string& text :
+       std::vector<std::string>{"", "\n", "ab cd", "ab\x01" "cd", "\xE5\xAF\x86", std::string(129, 'a')})
+    EXPECT_EQ(ParseSandboxKey(text), "") << text;
+  EXPECT_EQ(ParseSandboxKey(std::string(128, 'a')), std::string(128, 'a'));
 }
 
 }  // namespace

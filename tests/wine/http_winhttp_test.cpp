@@ -2,8 +2,16 @@
 // httpprobe.exe run under Wine) against the sandbox's echo sites.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
 #include <filesystem>
 #include <sstream>
+#include <thread>
 
 #include "iplookup/http_client.h"
 #include "sandbox/ip_echo.h"
@@ -20,6 +28,7 @@ struct Probe {
   size_t length = 0;
   long ms = -1;
   std::string bodyHex;
+  size_t peakKib = 0;
 };
 
 std::string Hex(const std::string& bytes) {
@@ -54,11 +63,14 @@ class WinHttpUnderWine : public testing::Test {
   Probe Fetch(const std::string& url, int timeoutSeconds) {
     std::istringstream out(RunProbe({url, std::to_string(timeoutSeconds)}));
     Probe p;
-    std::string word;
-    while (out >> word) {
-      if (word == "length") out >> p.length;
-      else if (word == "ms") out >> p.ms;
-      else if (word == "hex") out >> p.bodyHex;
+    for (std::string line; std::getline(out, line);) {
+      std::istringstream words(line);
+      std::string word;
+      words >> word;
+      if (word == "length") words >> p.length;
+      else if (word == "ms") words >> p.ms;
+      else if (word == "hex") words >> p.bodyHex;
+      else if (word == "peak-kib") words >> p.peakKib;
     }
     EXPECT_GE(p.ms, 0) << "httpprobe printed nothing for " << url;
     return p;
@@ -111,6 +123,73 @@ TEST_F(WinHttpUnderWine, OversizedBodyIsCutOffAtTheCap) {
   Probe p = Fetch(echo.PageAUrl(), 30);
   EXPECT_EQ(p.length, kMaxHttpBodyBytes);
   EXPECT_EQ(p.bodyHex.rfind(Hex("<html>"), 0), 0u);
+}
+
+// Serves one GET with a body of `bytes` spaces, written as fast as the
+// client takes them, from pieces of 64 KiB (nothing of that size is held).
+class HugeBodyServer {
+ public:
+  explicit HugeBodyServer(uint64_t bytes) : bytes_(bytes) {
+    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    if (::bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(listener_, 1) != 0 ||
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+      return;
+    port_ = ntohs(a.sin_port);
+    thread_ = std::thread([this] { Serve(); });
+  }
+  ~HugeBodyServer() {
+    ::shutdown(listener_, SHUT_RDWR);
+    ::close(listener_);
+    if (thread_.joinable()) thread_.join();
+  }
+  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/huge"; }
+  uint64_t sent() const { return sent_; }
+
+ private:
+  void Serve() {
+    const int fd = ::accept(listener_, nullptr, nullptr);
+    if (fd < 0) return;
+    timeval patience{60, 0};  // a client that stops reading ends the answer
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &patience, sizeof patience);
+    char head[4096];
+    ::recv(fd, head, sizeof head, 0);
+    const std::string answer = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
+                               std::to_string(bytes_) + "\r\nConnection: close\r\n\r\n";
+    ::send(fd, answer.data(), answer.size(), MSG_NOSIGNAL);
+    const std::string piece(64 * 1024, ' ');
+    while (sent_ < bytes_) {
+      const ssize_t n = ::send(fd, piece.data(), std::min<uint64_t>(piece.size(), bytes_ - sent_), MSG_NOSIGNAL);
+      if (n <= 0) break;
+      sent_ += static_cast<uint64_t>(n);
+    }
+    ::close(fd);
+  }
+
+  uint64_t bytes_;
+  int listener_ = -1;
+  int port_ = 0;
+  std::atomic<uint64_t> sent_{0};
+  std::thread thread_;
+};
+
+// A reply of 512 MiB is cut at the cap as soon as the cap is reached: the
+// program holds about the cap, not the reply, and does not wait for the rest.
+TEST_F(WinHttpUnderWine, AHugeBodyCostsTheCapInMemoryAndTime) {
+  constexpr uint64_t kHuge = 512ull << 20;
+  HugeBodyServer server(kHuge);
+  Probe p = Fetch(server.Url(), 60);
+  EXPECT_EQ(p.length, kMaxHttpBodyBytes);
+  EXPECT_EQ(p.bodyHex.substr(0, 8), "20202020");
+  EXPECT_LT(p.ms, 20000);
+  // The cap, one copy of it for the probe's printing, and the program itself.
+  EXPECT_LT(p.peakKib, 96u * 1024) << "peak memory of the probe";
+  EXPECT_LT(server.sent(), kHuge / 4) << "the rest of the reply was not read";
+  std::printf("512 MiB reply: %zu bytes kept, %ld ms, peak %zu KiB, %llu bytes sent before the cut\n", p.length,
+              p.ms, p.peakKib, static_cast<unsigned long long>(server.sent()));
 }
 
 class WinHttpsUnderWine : public WinHttpUnderWine,

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/sandbox/sandbox_wire.h"
 #include "sandbox/vpn_scenario.h"
 
 namespace rv::wine {
@@ -10,7 +11,8 @@ namespace rv::wine {
 ProgramFiles SandboxFiles(sandbox::Provider& provider) {
   return {{"sandbox.ini", "[Sandbox]\r\nEnabled=1\r\nProvider=" + provider.Url() +
                               "\r\nIpEchoPageA=" + provider.echo().PageAUrl() +
-                              "\r\nIpEchoServiceB=" + provider.echo().ServiceBUrl() + "\r\n"}};
+                              "\r\nIpEchoServiceB=" + provider.echo().ServiceBUrl() + "\r\n"},
+          {sandbox_wire::kKeyFileName, provider.key() + "\n"}};
 }
 
 std::string StaticWindowUser::Text(const std::string& control) {

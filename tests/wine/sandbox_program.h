@@ -12,7 +12,8 @@
 
 namespace rv::wine {
 
-// sandbox.ini for the program: the provider's service and its echo sites.
+// sandbox.ini for the program (the provider's service and its echo sites)
+// and the provider's key beside it, as the provider's --key-file writes it.
 ProgramFiles SandboxFiles(sandbox::Provider& provider);
 
 // The user at StaticLineWindow, through the driver.

@@ -115,10 +115,15 @@ std::vector<std::string> WineEnv(const std::string& prefix, const std::string& d
 
 // The prefix template: made once per build folder, then copied per run.
 // Wine draws the window frames itself (there is no window manager on Xvfb)
-// and its caption font gets a CJK face, so titles are legible in screenshots.
+// and its caption font gets a CJK face, so titles are legible in
+// screenshots; SimSun, the program's face on a Chinese Windows, is the
+// WenQuanYi face whose 12-pixel glyphs are drawn by hand (the outlines lose
+// strokes at that size). A template made before these settings (no marker)
+// is made again.
 std::string PrepareTemplate(const std::string& display, std::string* error) {
   const std::string cache = ROVANTA_WINE_CACHE_DIR;
-  if (fs::exists(cache + "/system.reg")) return cache;
+  const std::string marker = "/rovanta-settings-2";
+  if (fs::exists(cache + marker)) return cache;
   const std::string tmp = cache + ".tmp-" + std::to_string(getpid());
   fs::remove_all(tmp);
   fs::create_directories(fs::path(tmp).parent_path());
@@ -132,8 +137,12 @@ std::string PrepareTemplate(const std::string& display, std::string* error) {
   RunToEnd({wine, "reg", "add", "HKCU\\Software\\Wine\\X11 Driver", "/v", "Managed", "/d", "N", "/f"}, env, 60000, log);
   RunToEnd({wine, "reg", "add", "HKCU\\Software\\Wine\\Fonts\\Replacements", "/v", "Tahoma", "/d",
             "WenQuanYi Zen Hei", "/f"}, env, 60000, log);
+  RunToEnd({wine, "reg", "add", "HKCU\\Software\\Wine\\Fonts\\Replacements", "/v", "SimSun", "/d",
+            "WenQuanYi Zen Hei Sharp", "/f"}, env, 60000, log);
   RunToEnd({WineServer(), "-w"}, env, 60000, log);
+  std::ofstream(tmp + marker) << "made by the Wine tests\n";
   std::error_code ec;
+  if (fs::exists(cache)) fs::remove_all(cache, ec);  // a template of older settings
   fs::rename(tmp, cache, ec);
   if (ec) fs::remove_all(tmp);  // another run made it meanwhile
   return cache;

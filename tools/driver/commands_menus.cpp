@@ -23,6 +23,13 @@ void AddMenuCommands(CommandTable& table) {
        PostMessageW(c.window, WM_COMMAND, MAKEWPARAM(id, 0), 0);
        return {};
      }},
+    {"menu-text",
+     [](Context& c, const Args&, Output& out) -> std::string {
+       // menu-text: every item of the menu bar, "item=TOP/ITEM/...", as the
+       // program reads them (it must run with ROVANTA_TEST_MENU_TEXT=1).
+       if (std::string e = NeedWindow(c); !e.empty()) return e;
+       return MenuText(c.window, out);
+     }},
     {"menu-open",
      [](Context& c, const Args& a, Output& out) -> std::string {
        // menu-open INDEX: drops down the INDEX-th menu of the menu bar as

@@ -55,6 +55,9 @@ int ListSelectedRow(HWND list);
 // most frequent first.
 bool CountColours(HWND hwnd, std::vector<std::pair<uint32_t, int>>* counts);
 
+// The window's menu bar as lines "item=PATH" (ui/win32/menu_text.h).
+std::string MenuText(HWND window, std::vector<std::string>& out);
+
 // Captures the window's screen area into a PNG file.
 bool SaveScreenshot(HWND hwnd, const std::wstring& path, std::string* error);
 

@@ -3,9 +3,12 @@
 //   length N
 //   ms M            (time the call took)
 //   hex HEX...      (the body, at most its first 4096 bytes)
+//   peak-kib K      (the most memory the probe held at once)
 // httpprobe --cert-option: prints "cert-option taken" or "cert-option refused".
 #include <windows.h>
+#include <psapi.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -30,6 +33,11 @@ int main(int argc, char** argv) {
   for (size_t i = 0; i < body.size() && i < 4096; ++i)
     std::printf("%02x", static_cast<unsigned char>(body[i]));
   std::printf("\n");
+  PROCESS_MEMORY_COUNTERS memory{};
+  memory.cb = sizeof memory;
+  if (GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory))
+    std::printf("peak-kib %llu\n", static_cast<unsigned long long>(
+                                        std::max(memory.PeakWorkingSetSize, memory.PeakPagefileUsage) / 1024));
   std::fflush(stdout);
   return 0;
 }

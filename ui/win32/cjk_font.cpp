@@ -1,5 +1,7 @@
 #include "ui/win32/cjk_font.h"
 
+#include <initializer_list>
+
 namespace rv::win32 {
 
 namespace {
@@ -23,7 +25,12 @@ bool FaceInstalled(const wchar_t* face) {
 }  // namespace
 
 HFONT CreateCjkFont(int pixels) {
-  const wchar_t* face = FaceInstalled(L"WenQuanYi Zen Hei") ? L"WenQuanYi Zen Hei" : L"SimSun";
+  const wchar_t* face = L"SimSun";
+  for (const wchar_t* candidate : {L"SimSun", L"WenQuanYi Zen Hei Sharp", L"WenQuanYi Zen Hei"})
+    if (FaceInstalled(candidate)) {
+      face = candidate;
+      break;
+    }
   return CreateFontW(-pixels, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, GB2312_CHARSET,
                      OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                      DEFAULT_PITCH | FF_DONTCARE, face);

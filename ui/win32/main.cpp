@@ -73,8 +73,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   app.config.edition = rv::ParseEditionChoice(ReadFileBeside(dir, rv::kEditionFileName, 256));
   // Sandbox mode unless sandbox.ini turns it off: the provider on loopback
   // plays the Remote Access Service, the tools, the network and the sites.
-  const rv::SandboxSettings sandbox = rv::ParseSandboxSettings(
+  rv::SandboxSettings sandbox = rv::ParseSandboxSettings(
       ReadFileBeside(dir, rv::kSandboxFileName, rv::kMaxSandboxFileBytes), app.config.programDir);
+  sandbox.key = rv::ParseSandboxKey(ReadFileBeside(dir, rv::sandbox_wire::kKeyFileName, rv::sandbox_wire::kMaxKeyFileBytes));
   if (sandbox.enabled) (new rv::SandboxPlatform(app.platform, sandbox))->Apply(app.platform, app.config);
 
   auto* view = new rv::win32::Win32View(app.forms, instance);

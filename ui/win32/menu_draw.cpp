@@ -14,6 +14,19 @@ const MenuCaption* CaptionOf(ULONG_PTR data) { return reinterpret_cast<const Men
 
 }  // namespace
 
+void AppendCaptionItem(HMENU menu, MenuCaption& caption, UINT id, HMENU popup) {
+  MENUITEMINFOW mii{};
+  mii.cbSize = sizeof mii;
+  mii.fMask = MIIM_FTYPE | MIIM_STRING | MIIM_DATA | (popup ? MIIM_SUBMENU : MIIM_ID);
+  mii.fType = MFT_OWNERDRAW;
+  mii.dwTypeData = caption.text.data();
+  mii.cch = static_cast<UINT>(caption.text.size());
+  mii.dwItemData = reinterpret_cast<ULONG_PTR>(&caption);
+  mii.wID = id;
+  mii.hSubMenu = popup;
+  InsertMenuItemW(menu, static_cast<UINT>(GetMenuItemCount(menu)), TRUE, &mii);
+}
+
 void MeasureMenuItem(HWND hwnd, HFONT font, MEASUREITEMSTRUCT& mis) {
   const MenuCaption* caption = CaptionOf(mis.itemData);
   if (!caption) return;

@@ -9,6 +9,7 @@
 #include "core/controls.h"
 #include "core/notice_box.h"
 #include "platform/win32/wide.h"
+#include "ui/win32/menu_text.h"
 #include "vpn/vpn.h"
 
 namespace rv::win32 {
@@ -71,6 +72,7 @@ void StartStress(App& app, Form* window, long rounds) {
 void StartTestSwitches(App& app) {
   EnvText(L"ROVANTA_TEST_IP_ECHO_PAGE_A", app.config.ipEchoPageA);
   EnvText(L"ROVANTA_TEST_IP_ECHO_SERVICE_B", app.config.ipEchoServiceB);
+  if (EnvNumber(L"ROVANTA_TEST_MENU_TEXT", 0) == 1) AnswerMenuTextRequests();
   if (long rounds = EnvNumber(L"ROVANTA_TEST_STRESS", 0); rounds > 0) {
     if (Form* window = PresentedMainWindow(app)) StartStress(app, window, rounds);
   }

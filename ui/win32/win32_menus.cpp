@@ -34,13 +34,12 @@ HMENU BuildPopup(FormWindow& fw, std::span<const MenuItemDef> items);
 void AppendItem(FormWindow& fw, HMENU menu, const MenuItemDef& item, bool inBar) {
   MenuCaption& caption = fw.menuCaptions[&item];
   caption = {Wide(item.caption), inBar};
-  auto data = reinterpret_cast<LPCWSTR>(&caption);
   if (!item.items.empty()) {
-    AppendMenuW(menu, MF_POPUP | MF_OWNERDRAW, reinterpret_cast<UINT_PTR>(BuildPopup(fw, item.items)), data);
+    AppendCaptionItem(menu, caption, 0, BuildPopup(fw, item.items));
   } else if (IsSeparator(item)) {
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
   } else {
-    AppendMenuW(menu, MF_OWNERDRAW, static_cast<UINT_PTR>(kMenuIdBase + fw.menuIds.at(&item)), data);
+    AppendCaptionItem(menu, caption, static_cast<UINT>(kMenuIdBase + fw.menuIds.at(&item)));
   }
 }
 

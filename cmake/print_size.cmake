@@ -1,0 +1,10 @@
+# Prints the size of the program just linked: cmake -DPROGRAM=FILE -DBUILD_TYPE=CONFIG -P print_size.cmake
+file(SIZE "${PROGRAM}" bytes)
+math(EXPR kib "(${bytes} + 512) / 1024")
+get_filename_component(name "${PROGRAM}" NAME)
+if(BUILD_TYPE MATCHES "^(Release|MinSizeRel)$")
+  set(kind "optimised, stripped")
+else()
+  set(kind "${BUILD_TYPE} build, with symbols")
+endif()
+message(NOTICE "${name}: ${bytes} bytes (${kib} KiB, ${kind})")
