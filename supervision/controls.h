@@ -28,6 +28,9 @@ inline constexpr const char* kCutNetworkOnDrop = "选择框_是否断网";
 inline constexpr const char* kAlarmOnDrop = "选择框_掉线音效";
 inline constexpr const char* kServerList1 = "超级列表框_线路超级列表1";
 inline constexpr const char* kServerList2 = "超级列表框_线路超级列表2";
+inline constexpr const char* kSearchInput = "编辑框_搜索输入";
+inline constexpr const char* kSearch = "按钮_搜索";
+inline constexpr const char* kRefreshServerList = "按钮_刷新服务器列表";
 
 inline constexpr const char* kStaticWindow = "StaticLineWindow";
 inline constexpr const char* kDynamicWindow = "DynamicLineWindow";
