@@ -1,12 +1,8 @@
 #include "platform/sandbox/sandbox_provider_endpoints.h"
 
-#include <string>
-
 namespace rv {
 
-ProviderEndpoints SandboxProviderEndpoints(int providerPort) {
-  const std::string lists = "http://127.0.0.1:" + std::to_string(providerPort + kSandboxListSiteOffset);
-  const std::string pages = "http://127.0.0.1:" + std::to_string(providerPort + kSandboxPageSiteOffset);
+ProviderEndpoints SandboxProviderEndpoints(const std::string& lists, const std::string& pages) {
   ProviderEndpoints e;
   e.serverList = lists + "/serverlist";
   e.speedList = lists + "/speedlist";

@@ -1,15 +1,14 @@
 #pragma once
-// Where sandbox mode finds the provider's web endpoints: the sandbox provider
-// serves the server and speed lists on its port + 4 and the provider pages on
-// its port + 5 (sandbox/README.md).
+// Where sandbox mode finds the provider's web endpoints: the sandbox
+// provider's list site serves the server and speed lists, its page site the
+// provider pages (sandbox/README.md).
+#include <string>
+
 #include "app/app.h"
 
 namespace rv {
 
-inline constexpr int kSandboxListSiteOffset = 4;
-inline constexpr int kSandboxPageSiteOffset = 5;
-
-// providerPort: the port of the sandbox provider's VPN service.
-ProviderEndpoints SandboxProviderEndpoints(int providerPort);
+// lists, pages: "http://127.0.0.1:PORT" of the two sites.
+ProviderEndpoints SandboxProviderEndpoints(const std::string& lists, const std::string& pages);
 
 }  // namespace rv

@@ -8,6 +8,9 @@
 //                                   relative to the program's folder
 //   IpEchoPageA=, IpEchoServiceB=   the echo sites; by default the provider's
 //                                   port + 1 ("/") and port + 3 ("/getip.aspx")
+//   Lists=, Pages=                  the provider's list site and page site
+//                                   (http://127.0.0.1:PORT); by default its
+//                                   port + 4 and port + 5
 // No file, or a key left out, means its default: sandbox mode is on.
 #include <string>
 
@@ -22,6 +25,7 @@ struct SandboxSettings {
   std::string provider;  // "http://127.0.0.1:PORT"
   std::string folder;    // absolute, no trailing separator
   std::string ipEchoPageA, ipEchoServiceB;
+  std::string lists, pages;  // "http://127.0.0.1:PORT" of the list site and the page site
 };
 
 // programDir: the program's folder without a trailing separator.

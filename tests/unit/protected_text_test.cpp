@@ -9,6 +9,7 @@
 #include "app/app.h"
 #include "dynamic/provider_endpoints.h"
 #include "platform/sandbox/sandbox_provider_endpoints.h"
+#include "platform/sandbox/sandbox_settings.h"
 
 namespace rv {
 namespace {
@@ -120,13 +121,20 @@ TEST(ProviderEndpoints, StoredDefaultsNameOnlyReservedHosts) {
 }
 
 TEST(ProviderEndpoints, SandboxModeUsesTheProvidersSites) {
-  const ProviderEndpoints e = SandboxProviderEndpoints(18780);
+  const SandboxSettings s = ParseSandboxSettings("", "Z:\\app");
+  const ProviderEndpoints e = SandboxProviderEndpoints(s.lists, s.pages);
   EXPECT_EQ(e.serverList, "http://127.0.0.1:18784/serverlist");
   EXPECT_EQ(e.speedList, "http://127.0.0.1:18784/speedlist");
   for (const std::string& url : {e.switchPage, e.noticePage, e.topUpPage, e.tutorialPage, e.accountQueryFirst})
     EXPECT_EQ(url.rfind("http://127.0.0.1:18785/", 0), 0u) << url;
   EXPECT_EQ(e.accountQueryFirst + "demo" + e.accountQueryMiddle + "demo123",
             "http://127.0.0.1:18785/account?user=demo&password=demo123");
+
+  // sandbox.ini may name both sites, on this machine only.
+  const SandboxSettings named = ParseSandboxSettings(
+      "[Sandbox]\nProvider=http://127.0.0.1:40100\nLists=http://127.0.0.1:40300/\nPages=http://10.1.1.1:80\n", "Z:\\app");
+  EXPECT_EQ(named.lists, "http://127.0.0.1:40300");
+  EXPECT_EQ(named.pages, "http://127.0.0.1:40105");
 }
 
 }  // namespace
