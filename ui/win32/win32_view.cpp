@@ -93,6 +93,9 @@ void AddColumns(HWND list, std::span<const ColumnDef> columns) {
   }
 }
 
+// More new rows than this are inserted with the list's drawing off.
+constexpr size_t kBulkRows = 16;
+
 void InsertRow(HWND list, int row, const std::vector<std::string>& cells) {
   for (size_t c = 0; c < std::max<size_t>(cells.size(), 1); ++c) {
     std::wstring w = Wide(c < cells.size() ? cells[c] : std::string());
@@ -531,8 +534,12 @@ void Win32View::SyncControl(FormWindow& fw, int index, uint32_t changes) {
   if ((changes & Bit(Change::Checked)) && (def.kind == ControlKind::CheckBox || def.kind == ControlKind::Radio))
     SendMessageW(h, BM_SETCHECK, s.checked ? BST_CHECKED : BST_UNCHECKED, 0);
   if ((changes & Bit(Change::Enabled)) && def.kind != ControlKind::Balloon) EnableWindow(h, s.enabled);
-  if ((changes & Bit(Change::Visible)) && def.kind != ControlKind::Balloon)
+  if ((changes & Bit(Change::Visible)) && def.kind != ControlKind::Balloon) {
     ShowWindow(h, s.visible ? SW_SHOWNA : SW_HIDE);
+    // A list view shown at the place of another one covers it.
+    if (s.visible && def.kind == ControlKind::ListView)
+      SetWindowPos(h, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
   if (changes & (Bit(Change::TextColor) | Bit(Change::BackColor))) InvalidateRect(h, nullptr, TRUE);
   if (changes & Bit(Change::Geometry)) {
     PlaceControl(fw, index);
@@ -593,7 +600,18 @@ void Win32View::SyncRows(FormWindow& fw, int index, const ControlState& s) {
     cv.shownRows.clear();
     cv.shownRow = -1;
   }
+  // Many rows at once (a server list of thousands) go in with the drawing
+  // off and the item storage made once, and are drawn once at the end.
+  const bool bulk = s.rows.size() - cv.shownRows.size() > kBulkRows;
+  if (bulk) {
+    SendMessageW(h, WM_SETREDRAW, FALSE, 0);
+    SendMessageW(h, LVM_SETITEMCOUNT, s.rows.size(), LVSICF_NOINVALIDATEALL);
+  }
   for (size_t r = cv.shownRows.size(); r < s.rows.size(); ++r) InsertRow(h, static_cast<int>(r), s.rows[r]);
+  if (bulk) {
+    SendMessageW(h, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(h, nullptr, TRUE);
+  }
   cv.shownRows = s.rows;
   if (s.currentRow != cv.shownRow) {
     ListView_SetItemState(h, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
