@@ -79,6 +79,7 @@ TEST_F(ServerListWindow, FillsFromTheProviderSearchesAndWarnsOfMaintenance) {
   EXPECT_EQ(notice.Value("title"), "请换城市");
   EXPECT_EQ(notice.Value("text"), "此城市 维护中 ，有99.8%可能连接不上，请先换用其它城市再使用，谢谢谅解！");
   EXPECT_EQ(Call(std::string("get ") + kServerList1).Int("selected"), 3);
+  EXPECT_TRUE(Call("screenshot " + WindowsPath(ArtifactDir() + "/DynamicLineWindow-selected.png")).ok);
 }
 
 // With the provider's lists down the program reads rovantalist.ini and

@@ -368,6 +368,15 @@ const std::map<std::string, Command>& Commands() {
          }
          return {};
        }},
+      {"timed-rows",
+       // timed-rows BUTTON LIST COUNT TIMEOUT (tools/driver/list_timing.cpp)
+       [](Context& c, const Args& a, Output& out) -> std::string {
+         HWND button, list;
+         if (std::string e = Control(c, a, 1, &button); !e.empty()) return e;
+         if (std::string e = Control(c, a, 2, &list); !e.empty()) return e;
+         if (a.size() < 5) return "usage: timed-rows BUTTON LIST COUNT TIMEOUT";
+         return TimedRows(button, list, Number(a[3], -1), Number(a[4]), out);
+       }},
       {"columns",
        [](Context& c, const Args& a, Output& out) -> std::string {
          HWND h;

@@ -52,7 +52,8 @@ ControlClass ClassFor(const ControlDef& def) {
     // text, lying over its fallback label.
     case ControlKind::WebBrowser: return {L"STATIC", SS_OWNERDRAW, WS_EX_CLIENTEDGE};
     case ControlKind::ListView:
-      return {WC_LISTVIEWW, LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_TABSTOP,
+      // The rows live in the view (ui/win32/list_view_rows.h).
+      return {WC_LISTVIEWW, LVS_REPORT | LVS_OWNERDATA | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_TABSTOP,
               WS_EX_CLIENTEDGE};
   }
   return {nullptr, 0, 0};

@@ -7,6 +7,7 @@
 
 #include "platform/win32/wide.h"
 #include "ui/win32/cjk_font.h"
+#include "ui/win32/list_view_rows.h"
 #include "ui/win32/menu_draw.h"
 #include "ui/win32/control_styles.h"
 #include "ui/win32/picture_gdiplus.h"
@@ -90,22 +91,6 @@ void AddColumns(HWND list, std::span<const ColumnDef> columns) {
     col.iSubItem = i;
     SendMessageW(list, LVM_INSERTCOLUMNW, i, reinterpret_cast<LPARAM>(&col));
     ++i;
-  }
-}
-
-// More new rows than this are inserted with the list's drawing off.
-constexpr size_t kBulkRows = 16;
-
-void InsertRow(HWND list, int row, const std::vector<std::string>& cells) {
-  for (size_t c = 0; c < std::max<size_t>(cells.size(), 1); ++c) {
-    std::wstring w = Wide(c < cells.size() ? cells[c] : std::string());
-    LVITEMW item{};
-    item.mask = LVIF_TEXT;
-    item.iItem = row;
-    item.iSubItem = static_cast<int>(c);
-    item.pszText = w.data();
-    SendMessageW(list, c == 0 ? LVM_INSERTITEMW : LVM_SETITEMTEXTW, c == 0 ? 0 : row,
-                 reinterpret_cast<LPARAM>(&item));
   }
 }
 
@@ -592,27 +577,11 @@ void Win32View::SyncText(FormWindow& fw, int index) {
 void Win32View::SyncRows(FormWindow& fw, int index, const ControlState& s) {
   ControlView& cv = fw.controls[static_cast<size_t>(index)];
   HWND h = cv.hwnd;
-  const bool grows = cv.shownRows.size() <= s.rows.size() &&
-                     std::equal(cv.shownRows.begin(), cv.shownRows.end(), s.rows.begin());
   fw.syncing++;
-  if (!grows) {
-    SendMessageW(h, LVM_DELETEALLITEMS, 0, 0);
-    cv.shownRows.clear();
-    cv.shownRow = -1;
-  }
-  // Many rows at once (a server list of thousands) go in with the drawing
-  // off and the item storage made once, and are drawn once at the end.
-  const bool bulk = s.rows.size() - cv.shownRows.size() > kBulkRows;
-  if (bulk) {
-    SendMessageW(h, WM_SETREDRAW, FALSE, 0);
-    SendMessageW(h, LVM_SETITEMCOUNT, s.rows.size(), LVSICF_NOINVALIDATEALL);
-  }
-  for (size_t r = cv.shownRows.size(); r < s.rows.size(); ++r) InsertRow(h, static_cast<int>(r), s.rows[r]);
-  if (bulk) {
-    SendMessageW(h, WM_SETREDRAW, TRUE, 0);
-    InvalidateRect(h, nullptr, TRUE);
-  }
+  // The list reads its cells from shownRows: they are in place before it is told.
+  const ShownRows before = std::move(cv.shownRows);
   cv.shownRows = s.rows;
+  ShowRows(h, before, cv.shownRows);
   if (s.currentRow != cv.shownRow) {
     ListView_SetItemState(h, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
     if (s.currentRow >= 0 && s.currentRow < static_cast<int>(s.rows.size())) {
@@ -804,6 +773,12 @@ bool Win32View::HandleNotify(FormWindow& fw, const NMHDR& hdr) {
       fw.controls[static_cast<size_t>(i)].shownRow = nm.iItem;
       forms_.UserSelectRow(form, name, nm.iItem);
     }
+    return true;
+  }
+  if (hdr.code == LVN_GETDISPINFOW) {
+    // The list asks for a cell it is about to draw or hand out.
+    auto& info = const_cast<NMLVDISPINFOW&>(reinterpret_cast<const NMLVDISPINFOW&>(hdr));
+    FillCellText(info.item, fw.controls[static_cast<size_t>(i)].shownRows);
     return true;
   }
   if (hdr.code == NM_DBLCLK) {
