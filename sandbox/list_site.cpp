@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <cstdio>
 #include <sstream>
 
 #include "platform/codepage.h"
@@ -105,7 +106,9 @@ void ListSite::Generate(int count, int maintenanceEvery) {
     c.name = std::string(kProvinces[(i - 1) % std::size(kProvinces)]) + "动态" + std::to_string(i);
     const bool maintenance = maintenanceEvery > 0 && i % maintenanceEvery == 0;
     c.status = maintenance ? kMaintenanceStatuses[(i / maintenanceEvery - 1) % 3] : "1";
-    c.address = "c" + std::to_string(i) + ".sandbox";
+    char host[32];
+    std::snprintf(host, sizeof host, "c%d.sandbox", i);
+    c.address = host;
     c.speed = std::to_string(10 + (i * 7) % 90) + "M";
     cities_.push_back(std::move(c));
   }
