@@ -46,23 +46,31 @@ std::string ServerList::SpeedText() {
   return LocalListText(app_, kSpeedListFile);
 }
 
+template <typename F>
+uint64_t ServerList::Begin(uint64_t& latest, F&& reset) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  reset();
+  return ++latest;
+}
+
+template <typename F>
+bool ServerList::Finish(uint64_t ticket, const uint64_t& latest, F&& publish) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (ticket != latest) return false;
+  publish();
+  return true;
+}
+
 void ServerList::Load() {
   Form* window = app_.forms.Find(ctl::kDynamicWindow);
   if (!window) return;
-  uint64_t ticket;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    ticket = ++loads_;
+  const uint64_t ticket = Begin(loads_, [&] {
     app_.state.serverCount = 0;
     window->ClearRows(ctl::kServerList1);
-  }
+  });
   const std::string text = ListText();
-  auto superseded = [&] {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return ticket != loads_;
-  };
   if (text.empty()) {
-    if (!superseded()) NoticeBox(app_, kMissingListNotice);
+    if (Finish(ticket, loads_, [] {})) NoticeBox(app_, kMissingListNotice);
     return;
   }
   std::vector<ServerEntry> entries = ParseServerList(text);
@@ -75,21 +83,16 @@ void ServerList::Load() {
   Rows rows;
   rows.reserve(entries.size());
   for (const ServerEntry& e : entries) rows.push_back(ServerRow(e));
-  std::lock_guard<std::mutex> lock(mutex_);
-  if (ticket != loads_) return;
-  window->SetRows(ctl::kServerList1, std::move(rows));
-  app_.state.serverCount = static_cast<int32_t>(entries.size());
+  Finish(ticket, loads_, [&] {
+    app_.state.serverCount = static_cast<int32_t>(rows.size());
+    window->SetRows(ctl::kServerList1, std::move(rows));
+  });
 }
 
 void ServerList::Search() {
   Form* window = app_.forms.Find(ctl::kDynamicWindow);
   if (!window) return;
-  uint64_t ticket;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    ticket = ++searches_;
-    app_.state.searchMatchCount = 0;
-  }
+  const uint64_t ticket = Begin(searches_, [&] { app_.state.searchMatchCount = 0; });
   const std::string typed = window->Text(ctl::kSearchInput);
   Rows matches;
   if (!typed.empty()) {
@@ -97,14 +100,14 @@ void ServerList::Search() {
     for (auto& row : window->Rows(ctl::kServerList1))
       if (!row.empty() && row[0].find(needle) != std::string::npos) matches.push_back(std::move(row));
   }
-  std::lock_guard<std::mutex> lock(mutex_);
-  if (ticket != searches_) return;
-  if (!typed.empty()) {
-    app_.state.searchMatchCount = static_cast<int32_t>(matches.size());
-    window->SetRows(ctl::kServerList2, std::move(matches));
-  }
-  // Emptied, the search box shows the full list again; list 2 keeps its rows.
-  window->SetVisible(ctl::kServerList2, !typed.empty());
+  Finish(ticket, searches_, [&] {
+    if (!typed.empty()) {
+      app_.state.searchMatchCount = static_cast<int32_t>(matches.size());
+      window->SetRows(ctl::kServerList2, std::move(matches));
+    }
+    // Emptied, the search box shows the full list again; list 2 keeps its rows.
+    window->SetVisible(ctl::kServerList2, !typed.empty());
+  });
 }
 
 void ServerList::RowSelected(Form& window) {

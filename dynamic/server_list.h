@@ -45,6 +45,13 @@ class ServerList {
  private:
   std::string ListText();
   std::string SpeedText();
+  // A load or a search starts: `reset` runs and a ticket is handed out that
+  // supersedes every earlier one of its kind.
+  template <typename F>
+  uint64_t Begin(uint64_t& latest, F&& reset);
+  // It ends: `publish` runs unless a newer one has started since; false then.
+  template <typename F>
+  bool Finish(uint64_t ticket, const uint64_t& latest, F&& publish);
 
   App& app_;
   std::mutex mutex_;  // orders the start and the end of loads and searches

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/series.h"
 #include "dynamic/server_list.h"
 #include "platform/codepage.h"
 #include "support/world.h"
@@ -25,15 +26,7 @@ constexpr const char* kProvinces[] = {"浙江", "河南", "广东", "江苏", "�
 
 double Ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-struct Series {
-  std::vector<double> v;
-  double Median() const {
-    std::vector<double> s = v;
-    std::sort(s.begin(), s.end());
-    return s.empty() ? -1 : s[s.size() / 2];
-  }
-  double Worst() const { return v.empty() ? -1 : *std::max_element(v.begin(), v.end()); }
-};
+using rv::bench::Series;
 
 void Serve(rv::test::World& w, int count) {
   std::string list = "[", speeds;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/series.h"
 #include "supervision/controls.h"
 #include "wine/sandbox_program.h"
 
@@ -20,15 +21,7 @@ using namespace rv::wine;
 
 constexpr int kRuns = 7;
 
-struct Series {
-  std::vector<double> v;
-  double Median() const {
-    std::vector<double> s = v;
-    std::sort(s.begin(), s.end());
-    return s.empty() ? -1 : s[s.size() / 2];
-  }
-  double Worst() const { return v.empty() ? -1 : *std::max_element(v.begin(), v.end()); }
-};
+using bench::Series;
 
 void Measure(WineHost& host, sandbox::Provider& provider, int count) {
   provider.RunCommand("cities " + std::to_string(count) + " maintenance 7");
