@@ -2,13 +2,13 @@
 
 #include <memory>
 
-#include "app/notice_box.h"
+#include "core/control_text.h"
+#include "core/controls.h"
+#include "core/notice_box.h"
 #include "dynamic/server_list_text.h"
 #include "iplookup/http_client.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
-#include "supervision/control_text.h"
-#include "supervision/controls.h"
 
 namespace rv {
 

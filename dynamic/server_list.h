@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <mutex>
 
-#include "app/app.h"
+#include "core/app.h"
 
 namespace rv {
 

@@ -2,8 +2,8 @@
 
 #include <optional>
 
+#include "core/control_text.h"
 #include "iplookup/text_between.h"
-#include "supervision/control_text.h"
 
 namespace rv {
 

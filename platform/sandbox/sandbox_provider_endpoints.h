@@ -4,7 +4,7 @@
 // provider pages (sandbox/README.md).
 #include <string>
 
-#include "app/app.h"
+#include "core/app.h"
 
 namespace rv {
 

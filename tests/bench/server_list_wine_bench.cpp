@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "bench/series.h"
-#include "supervision/controls.h"
+#include "core/controls.h"
 #include "wine/sandbox_program.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "platform/codepage.h"
-#include "supervision/controls.h"
+#include "core/controls.h"
 #include "wine/sandbox_program.h"
 
 namespace rv::wine {

@@ -133,6 +133,12 @@ bool ListRowCentre(HWND list, int row, POINT* centre) {
   return true;
 }
 
+int ListRowCount(HWND list) {
+  DWORD_PTR n = 0;
+  if (!SendMessageTimeoutW(list, LVM_GETITEMCOUNT, 0, 0, SMTO_ABORTIFHUNG, 10000, &n)) return -1;
+  return static_cast<int>(n);
+}
+
 int ListSelectedRow(HWND list) {
   return static_cast<int>(Send(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
 }
