@@ -1,5 +1,4 @@
 // timed-rows: how soon a click fills a list view, timed inside the driver.
-#include <commctrl.h>
 
 #include "tools/driver/commands.h"
 
