@@ -5,9 +5,11 @@
 // driver on the performance counter. The download, the speed list, parsing,
 // the index and the list view's filling are all in it.
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/series.h"
@@ -32,6 +34,10 @@ void Measure(WineHost& host, sandbox::Provider& provider, int count) {
     std::printf("%8d  the window did not appear\n", count);
     return;
   }
+  // The window's own first load ends before the runs start.
+  const std::string get = std::string("get ") + ctl::kServerList1;
+  for (int i = 0; i < 300 && driver.Call(get).Int("rows") != count; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
   Series rows, painted;
   int failures = 0;
   for (int run = 0; run < kRuns; ++run) {
