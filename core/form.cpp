@@ -221,6 +221,18 @@ int Form::AddRow(const std::string& control, std::vector<std::string> cells) {
   return row;
 }
 
+void Form::SetRows(const std::string& control, std::vector<std::vector<std::string>> rows) {
+  Mutate(control, Change::Rows, [&](ControlState& s) {
+    s.rows.swap(rows);
+    s.currentRow = -1;
+  });
+}
+
+std::vector<std::vector<std::string>> Form::Rows(const std::string& control) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return At(control).rows;
+}
+
 std::string Form::Cell(const std::string& control, int row, int column) const {
   std::lock_guard<std::mutex> lock(mutex_);
   const ControlState& s = At(control);

@@ -120,6 +120,10 @@ class Form {
   int RowCount(const std::string& control) const;
   void ClearRows(const std::string& control);
   int AddRow(const std::string& control, std::vector<std::string> cells);
+  // All rows replaced in one change, so that a view redraws once however
+  // many there are; no row is current afterwards.
+  void SetRows(const std::string& control, std::vector<std::vector<std::string>> rows);
+  std::vector<std::vector<std::string>> Rows(const std::string& control) const;
   std::string Cell(const std::string& control, int row, int column) const;
   int CurrentRow(const std::string& control) const;
   void SetCurrentRow(const std::string& control, int row);

@@ -1,6 +1,7 @@
 #pragma once
 // Files the program writes beside itself. Paths are UTF-8 and composed with
 // "\\" as on Windows; a backend maps them to its own file system.
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,9 @@ class FilesApi {
   // Creates the file or truncates it, opened for exclusive writing, writes
   // `bytes` in one piece and closes it. False when any step fails.
   virtual bool WriteWhole(const std::string& path, std::string_view bytes) = 0;
+  // The file's bytes, at most `maxBytes` of them; empty when it is missing
+  // or cannot be read.
+  virtual std::string ReadWhole(const std::string& path, size_t maxBytes) = 0;
 };
 
 }  // namespace rv

@@ -49,7 +49,7 @@ bool Parse(int argc, char** argv, Options& o) {
     if (arg == "--port") {
       char* end = nullptr;
       long port = std::strtol(value.c_str(), &end, 10);
-      if (*end || port < 0 || port > 65532) return false;
+      if (*end || port < 0 || port > 65531) return false;
       o.port = static_cast<int>(port);
     } else if (arg == "--key-file") {
       o.keyFile = value;
@@ -126,13 +126,13 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "rovanta-sandbox: cannot read %s\n", options.scenarioFile.c_str());
       return 2;
     }
-    if (!rv::sandbox::LoadScenario(provider.vpn(), text, &error)) {
+    if (!provider.LoadScenario(text, &error)) {
       std::fprintf(stderr, "rovanta-sandbox: %s: %s\n", options.scenarioFile.c_str(), error.c_str());
       return 2;
     }
   }
   if (!provider.Start(options.port)) {
-    std::fprintf(stderr, "rovanta-sandbox: cannot listen on 127.0.0.1 (port %d and the three after it)\n",
+    std::fprintf(stderr, "rovanta-sandbox: cannot listen on 127.0.0.1 (port %d and the four after it)\n",
                  options.port);
     return 1;
   }
@@ -149,7 +149,8 @@ int main(int argc, char** argv) {
   }
   rv::sandbox::IpEcho& echo = provider.echo();
   std::cout << "vpn " << provider.Url() << "\npage-a " << echo.PageAUrl() << "\nframe " << echo.FrameUrl()
-            << "\nservice-b " << echo.ServiceBUrl() << "\nkey " << provider.key() << "\nready" << std::endl;
+            << "\nservice-b " << echo.ServiceBUrl() << "\nlists http://127.0.0.1:" << provider.lists().port()
+            << "\nkey " << provider.key() << "\nready" << std::endl;
   if (!options.readCommands) {
     WaitForStopSignal();
   } else {

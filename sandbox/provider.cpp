@@ -1,5 +1,7 @@
 #include "sandbox/provider.h"
 
+#include <sstream>
+
 #include "sandbox/control_guard.h"
 #include "sandbox/echo_commands.h"
 #include "sandbox/vpn_scenario.h"
@@ -24,10 +26,16 @@ bool Provider::Start(int port) {
     http_.Stop();
     return false;
   }
+  if (!lists_.Start(port ? port + 4 : 0)) {
+    echo_.Stop();
+    http_.Stop();
+    return false;
+  }
   return true;
 }
 
 void Provider::Stop() {
+  lists_.Stop();
   echo_.Stop();
   http_.Stop();
 }
@@ -36,9 +44,31 @@ std::string Provider::Url() const { return "http://127.0.0.1:" + std::to_string(
 
 std::string Provider::RunCommand(const std::string& line) {
   if (std::optional<std::string> reply = RunVpnDirective(vpn_, line)) return *reply;
+  if (std::optional<std::string> reply = RunListCommand(lists_, line)) return *reply;
   if (line.rfind("address", 0) == 0)
     return "error: the sites report the connection's address; set it with pool or home";
   return RunEchoCommand(echo_, line);
+}
+
+bool Provider::LoadScenario(const std::string& text, std::string* error) {
+  // The lists' lines are run here and blanked for the VPN service's reader,
+  // which keeps the line numbers of its errors.
+  std::istringstream in(text);
+  std::string vpnText;
+  int number = 0;
+  for (std::string line; std::getline(in, line);) {
+    ++number;
+    std::string directive = line.substr(0, line.find('#'));
+    if (std::optional<std::string> reply = RunListCommand(lists_, directive)) {
+      if (reply->rfind("error", 0) == 0) {
+        if (error) *error = "line " + std::to_string(number) + ": " + reply->substr(7);
+        return false;
+      }
+      line.clear();
+    }
+    vpnText += line + "\n";
+  }
+  return sandbox::LoadScenario(vpn_, vpnText, error);
 }
 
 }  // namespace rv::sandbox

@@ -1,10 +1,12 @@
 #pragma once
-// The whole stand-in provider on 127.0.0.1: the VPN service on one port and
-// the IP-echo sites on the three ports after it, the sites reporting the
-// address of the current VPN connection (the home address without one).
+// The whole stand-in provider on 127.0.0.1: the VPN service on one port, the
+// IP-echo sites on the three ports after it, the sites reporting the address
+// of the current VPN connection (the home address without one), and the
+// server and speed lists on the port after those.
 #include <string>
 
 #include "sandbox/ip_echo.h"
+#include "sandbox/list_site.h"
 #include "sandbox/vpn_http.h"
 #include "sandbox/vpn_service.h"
 
@@ -20,8 +22,8 @@ class Provider {
   Provider(const Provider&) = delete;
   Provider& operator=(const Provider&) = delete;
 
-  // The VPN service on `port` and the sites on port + 1 .. port + 3; with 0,
-  // free ports. False when a port cannot be had.
+  // The VPN service on `port`, the echo sites on port + 1 .. port + 3 and the
+  // lists on port + 4; with 0, free ports. False when a port cannot be had.
   bool Start(int port);
   void Stop();
 
@@ -32,15 +34,20 @@ class Provider {
   std::string Url() const;  // "http://127.0.0.1:PORT"
   VpnService& vpn() { return vpn_; }
   IpEcho& echo() { return echo_; }
+  ListSite& lists() { return lists_; }
 
-  // A VPN directive (sandbox/vpn_scenario.h) or a command of the sites
-  // (sandbox/echo_commands.h).
+  // A VPN directive (sandbox/vpn_scenario.h), a command of the lists
+  // (sandbox/list_site.h) or of the echo sites (sandbox/echo_commands.h).
   std::string RunCommand(const std::string& line);
+  // A scenario file: the VPN service's directives and the lists' commands;
+  // false at the first bad line, with its number and the reason in *error.
+  bool LoadScenario(const std::string& text, std::string* error);
 
  private:
   const std::string key_;
   VpnService vpn_;
   IpEcho echo_;
+  ListSite lists_;
   VpnHttp http_;
 };
 

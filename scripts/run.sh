@@ -51,8 +51,9 @@ trap cleanup EXIT
 trap 'exit 130' INT TERM
 
 # The sandbox provider: its VPN service on the port, its IP-echo sites on the
-# three ports after it. The program finds it through sandbox.ini (or its
-# built-in default, the same port 18780).
+# three ports after it and the server and speed lists on the fourth. The
+# program finds it through sandbox.ini (or its built-in default, the same
+# port 18780).
 ini="$root/build/win64/sandbox.ini"
 port=18780
 if [ -n "${ROVANTA_SANDBOX_PORT:-}" ]; then

@@ -12,6 +12,7 @@ class FilesPosix final : public FilesApi {
   explicit FilesPosix(std::string programDir) : programDir_(std::move(programDir)) {}
   std::string ProgramDir() override { return programDir_; }
   bool WriteWhole(const std::string& path, std::string_view bytes) override;
+  std::string ReadWhole(const std::string& path, size_t maxBytes) override;
 
   // The host path of a program path: every "\\" becomes "/".
   static std::string HostPath(const std::string& path);

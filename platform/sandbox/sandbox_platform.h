@@ -1,9 +1,10 @@
 #pragma once
 // The program's sandbox mode: the Remote Access Service, the phonebook tool
 // and ipconfig go to the sandbox provider; the network connections and the
-// browser stores are simulated in the sandbox folder; the IP-echo sites are
-// the provider's. Everything else (windows, HTTP, files, message boxes,
-// MIDI) stays the real platform's.
+// browser stores are simulated in the sandbox folder; the IP-echo sites and
+// the provider's web endpoints (lists and pages) are the sandbox provider's.
+// Everything else (windows, HTTP, files, message boxes, MIDI) stays the real
+// platform's.
 #include <memory>
 
 #include "core/app.h"
@@ -20,7 +21,8 @@ class SandboxPlatform {
   // real: the platform to build on (its runtime, HTTP and process start are used).
   SandboxPlatform(const Platform& real, const SandboxSettings& settings);
 
-  // Replaces the sandboxed backends of `platform` and the echo sites of `config`.
+  // Replaces the sandboxed backends of `platform` and the echo sites and
+  // provider endpoints of `config`.
   void Apply(Platform& platform, Config& config);
 
   SandboxRas& ras() { return ras_; }

@@ -8,6 +8,9 @@
 //                                   relative to the program's folder
 //   IpEchoPageA=, IpEchoServiceB=   the echo sites; by default the provider's
 //                                   port + 1 ("/") and port + 3 ("/getip.aspx")
+//   Lists=, Pages=                  the provider's list site and page site
+//                                   (http://127.0.0.1:PORT); by default its
+//                                   port + 4 and port + 5
 // No file, or a key left out, means its default: sandbox mode is on.
 // The provider's key of its run comes from sandbox-key.txt beside the program
 // (sandbox_wire.h), which the provider writes when it starts.
@@ -28,6 +31,7 @@ struct SandboxSettings {
   // One sentence for each value refused (and the default taken instead).
   std::vector<std::string> notes;
   std::string key;  // the provider's key of this run; empty when unknown
+  std::string lists, pages;  // "http://127.0.0.1:PORT" of the list site and the page site
 };
 
 // programDir: the program's folder without a trailing separator.

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/win32/wide.h"
@@ -37,6 +38,26 @@ bool FilesWin32::WriteWhole(const std::string& path, std::string_view bytes) {
   }
   if (!CloseHandle(h)) ok = false;
   return ok;
+}
+
+std::string FilesWin32::ReadWhole(const std::string& path, size_t maxBytes) {
+  HANDLE h = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return {};
+  std::string bytes;
+  char buffer[65536];
+  while (bytes.size() < maxBytes) {
+    const DWORD want = static_cast<DWORD>(std::min<size_t>(sizeof buffer, maxBytes - bytes.size()));
+    DWORD got = 0;
+    if (!ReadFile(h, buffer, want, &got, nullptr)) {
+      bytes.clear();
+      break;
+    }
+    if (got == 0) break;
+    bytes.append(buffer, got);
+  }
+  CloseHandle(h);
+  return bytes;
 }
 
 }  // namespace rv::win32

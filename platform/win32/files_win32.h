@@ -8,6 +8,7 @@ class FilesWin32 final : public FilesApi {
  public:
   std::string ProgramDir() override;
   bool WriteWhole(const std::string& path, std::string_view bytes) override;
+  std::string ReadWhole(const std::string& path, size_t maxBytes) override;
 };
 
 }  // namespace rv::win32

@@ -59,14 +59,6 @@ constexpr const char* kAdv = "AdvancedSettingsWindow";
 // Still to come, with the issue that wires each one.
 const std::set<Declared>& StillToCome() {
   static const std::set<Declared> list = {
-      // Issue 12: the server list.
-      {kDyn, "编辑框_搜索输入", kEvContentChanged},
-      {kDyn, "按钮_搜索", kEvClick},
-      {kDyn, "按钮_刷新服务器列表", kEvClick},
-      {kDyn, "超级列表框_线路超级列表1", kEvRowChanged},
-      {kDyn, "超级列表框_线路超级列表1", kEvRowDoubleClicked},
-      {kDyn, "超级列表框_线路超级列表2", kEvRowChanged},
-      {kDyn, "超级列表框_线路超级列表2", kEvRowDoubleClicked},
       // Issue 13: the dynamic connect and its option boxes, the F1 reconnect.
       {kDyn, "按钮_连接", kEvClick},
       {kDyn, "选择框_服务器列表拨号", kEvClick},

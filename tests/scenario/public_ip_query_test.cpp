@@ -232,8 +232,9 @@ TEST_F(DynamicIpQuery, ButtonQueryShowsAndLogsTheAddress) {
 TEST_F(DynamicIpQuery, AfterConnectDoesNothingWhenTheLineIsStopped) {
   w.app.state.dynamicStop = 1;
   w.http.Serve(kServiceB, ServiceB("5.6.7.8", "上海"));
+  const size_t before = w.http.Requests().size();  // the window's server list load
   RunQuery(IpQueryVariant::DynamicAfterConnect);
-  EXPECT_TRUE(w.http.Requests().empty());
+  EXPECT_EQ(w.http.Requests().size(), before);
   EXPECT_EQ(Appended(), "");
   EXPECT_EQ(w.Text(kDynamic, kMessage), "");
 }

@@ -40,6 +40,9 @@ World::~World() {
 
 void World::Start(Edition edition) {
   app.config.edition = edition;
+  const std::string listFile = programDir + "/rovantalist.ini";
+  if (edition == Edition::Dynamic && provisionServerList && !std::filesystem::exists(listFile))
+    files->WriteWhole(listFile, "[{\"name\":\"sandbox-city\",\"status\":\"1\",\"address\":\"vpn.sandbox\"}]");
   sched.StartUi([this] {
     if (beforeStart) beforeStart(app);
     StartProgram(app);
@@ -73,6 +76,14 @@ void World::Scroll(const std::string& window, const std::string& control, int po
   OnUi([this, window, control, position] {
     app.forms.UserScroll(app.forms.Get(window), control, position);
   });
+}
+
+void World::SelectRow(const std::string& window, const std::string& control, int row) {
+  OnUi([this, window, control, row] { app.forms.UserSelectRow(app.forms.Get(window), control, row); });
+}
+
+void World::DoubleClickRow(const std::string& window, const std::string& control, int row) {
+  OnUi([this, window, control, row] { app.forms.UserDoubleClickRow(app.forms.Get(window), control, row); });
 }
 
 void World::Close(const std::string& window) {

@@ -42,6 +42,11 @@ class World {
   std::unique_ptr<HeadlessView> view;
   App app;
 
+  // A dynamic edition starts with a one-city rovantalist.ini beside the
+  // program (unless the test wrote its own), as an installation has, so
+  // that the window's first load brings no notice; false starts without.
+  bool provisionServerList = true;
+
   // Extra set-up that runs before StartProgram (wiring of subsystems).
   std::function<void(App&)> beforeStart;
 
@@ -56,6 +61,9 @@ class World {
   void Leave(const std::string& window, const std::string& control);
   void Menu(const std::string& window, const std::string& action);
   void Scroll(const std::string& window, const std::string& control, int position);
+  // A list view's row selected, or double-clicked (row -1: none).
+  void SelectRow(const std::string& window, const std::string& control, int row);
+  void DoubleClickRow(const std::string& window, const std::string& control, int row);
   // The close box of a window.
   void Close(const std::string& window);
   void OnUi(std::function<void()> action);

@@ -48,8 +48,8 @@ TEST(SandboxSettings, AProviderOrSiteOffThisMachineIsNeverTaken) {
   EXPECT_EQ(s.folder, "Z:\\tmp\\app\\box");
 }
 
-// The echo sites sit on the provider's port + 1 to + 3, so a provider above
-// 65532 would send every query to no port at all; a drive's root or a bare
+// The echo, list and page sites sit on the provider's port + 1 to + 5, so a provider above
+// 65530 would send every query to no port at all; a drive's root or a bare
 // "C:" is no folder for the sandbox's files. Each is refused, the default
 // taken instead, and the notice says which and why.
 TEST(SandboxSettings, APortWithoutRoomForTheSitesOrADriveAsFolderIsRefusedAndSaid) {
@@ -58,7 +58,7 @@ TEST(SandboxSettings, APortWithoutRoomForTheSitesOrADriveAsFolderIsRefusedAndSai
     const char* noted;  // in the notice
   };
   const Case cases[] = {
-      {"Provider=http://127.0.0.1:65533", "Provider=http://127.0.0.1:65533"},
+      {"Provider=http://127.0.0.1:65531", "Provider=http://127.0.0.1:65531"},
       {"Provider=http://127.0.0.1:65535/", "Provider=http://127.0.0.1:65535/"},
       {"Folder=C:\\", "Folder=C:\\"},
       {"Folder=C:/", "Folder=C:/"},
@@ -80,8 +80,8 @@ TEST(SandboxSettings, APortWithoutRoomForTheSitesOrADriveAsFolderIsRefusedAndSai
   }
   // The highest port with room for the sites, and folders that are folders.
   SandboxSettings fine = ParseSandboxSettings(
-      "[Sandbox]\nProvider=http://127.0.0.1:65532\nFolder=C:\\沙盒\\\n", kDir);
-  EXPECT_EQ(fine.provider, "http://127.0.0.1:65532");
+      "[Sandbox]\nProvider=http://127.0.0.1:65530\nFolder=C:\\沙盒\\\n", kDir);
+  EXPECT_EQ(fine.provider, "http://127.0.0.1:65530");
   EXPECT_EQ(fine.ipEchoServiceB, "http://127.0.0.1:65535/getip.aspx");
   EXPECT_EQ(fine.folder, "C:\\沙盒");
   EXPECT_TRUE(fine.notes.empty());

@@ -11,7 +11,8 @@ namespace rv::wine {
 ProgramFiles SandboxFiles(sandbox::Provider& provider) {
   return {{"sandbox.ini", "[Sandbox]\r\nEnabled=1\r\nProvider=" + provider.Url() +
                               "\r\nIpEchoPageA=" + provider.echo().PageAUrl() +
-                              "\r\nIpEchoServiceB=" + provider.echo().ServiceBUrl() + "\r\n"},
+                              "\r\nIpEchoServiceB=" + provider.echo().ServiceBUrl() +
+                              "\r\nLists=http://127.0.0.1:" + std::to_string(provider.lists().port()) + "\r\n"},
           {sandbox_wire::kKeyFileName, provider.key() + "\n"}};
 }
 

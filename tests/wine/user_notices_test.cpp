@@ -29,7 +29,7 @@ TEST_F(WineSession, RefusedSandboxSettingsAreSaidAtStart) {
     ASSERT_TRUE(box.ok) << box.error;
     EXPECT_EQ(box.Value("title"), "特别提示");
     const std::string text = box.Value("text");
-    EXPECT_TRUE(Contains(text, "Provider=http://127.0.0.1:65534 的端口大于 65532")) << text;
+    EXPECT_TRUE(Contains(text, "Provider=http://127.0.0.1:65534 的端口大于 65530")) << text;
     EXPECT_TRUE(Contains(text, "已改用 http://127.0.0.1:18780")) << text;
     EXPECT_TRUE(Contains(text, "Folder=C:\\ 是磁盘的根目录")) << text;
     // The default folder beside the program is the one made and used.

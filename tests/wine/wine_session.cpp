@@ -371,6 +371,11 @@ std::string PrepareProgramFolder(WineHost& host, const std::string& edition, con
   const std::string dir = host.NewFolder("app");
   fs::copy_file(Win64Dir() + "/Rovanta.exe", dir + "/Rovanta.exe");
   if (!edition.empty()) std::ofstream(dir + "/edition.txt") << edition << "\n";
+  // An installation of the dynamic line has its server list file, so that a
+  // window whose download fails shows no notice over it.
+  if (edition == "dynamic" && !files.count("rovantalist.ini"))
+    std::ofstream(dir + "/rovantalist.ini", std::ios::binary)
+        << R"([{"name":"sandbox-city","status":"1","address":"vpn.sandbox"}])";
   for (const auto& [name, content] : files) {
     const fs::path path = fs::path(dir) / name;  // a name may hold sub-folders ("sandbox/network.txt")
     fs::create_directories(path.parent_path());

@@ -107,7 +107,9 @@ std::string ArtifactDir();
 using ProgramFiles = std::map<std::string, std::string>;
 
 // A fresh program folder holding a copy of Rovanta.exe, edition.txt with
-// `edition` (none when empty) and `files`; returns its path.
+// `edition` (none when empty) and `files`; returns its path. The dynamic
+// edition gets a one-city rovantalist.ini unless `files` holds one (an empty
+// one stands for none).
 std::string PrepareProgramFolder(WineHost& host, const std::string& edition, const ProgramFiles& files);
 
 class WineSession : public ::testing::Test {

@@ -28,7 +28,7 @@ std::string GetCommand(Context& c, const Args& a, Output& out) {
     out.push_back(std::string("checked=") + (state == BST_CHECKED ? "1" : "0"));
   }
   if (cls == "SysListView32") {
-    out.push_back("rows=" + std::to_string(ListRows(h).size()));
+    out.push_back("rows=" + std::to_string(ListRowCount(h)));
     out.push_back("selected=" + std::to_string(ListSelectedRow(h)));
   }
   if (_wcsicmp(Wide(cls).c_str(), L"ScrollBar") == 0) {

@@ -1,4 +1,4 @@
-// rvdriver's list view commands: select rows, read rows and columns.
+// rvdriver's list view commands: select rows, read rows and columns, time a fill.
 #include "tools/driver/commands.h"
 
 #include <algorithm>
@@ -35,6 +35,16 @@ void AddListCommands(CommandTable& table) {
          out.push_back(line);
        }
        return {};
+     }},
+    {"timed-rows",
+     // timed-rows BUTTON LIST COUNT TIMEOUT: clicks BUTTON and times until
+     // LIST holds COUNT rows ("rows_us") and has drawn them ("painted_us").
+     [](Context& c, const Args& a, Output& out) -> std::string {
+       HWND button, list;
+       if (std::string e = Control(c, a, 1, &button); !e.empty()) return e;
+       if (std::string e = Control(c, a, 2, &list); !e.empty()) return e;
+       if (a.size() < 5) return "usage: timed-rows BUTTON LIST COUNT TIMEOUT";
+       return TimedRows(button, list, Number(a[3], -1), Number(a[4]), out);
      }},
     {"columns",
      [](Context& c, const Args& a, Output& out) -> std::string {

@@ -50,6 +50,10 @@ std::vector<ListRow> ListRows(HWND list);
 bool ListSelect(HWND list, int row);
 bool ListRowCentre(HWND list, int row, POINT* centre);
 int ListSelectedRow(HWND list);
+int ListRowCount(HWND list);  // -1 when the list does not answer
+// Clicks `button` and waits until `list` holds `count` rows: "rows_us=" when
+// it does, "painted_us=" once it has drawn them. An error text, or empty.
+std::string TimedRows(HWND button, HWND list, long count, long timeoutMs, std::vector<std::string>& out);
 
 // Colours (0xRRGGBB) of the window's screen area with their pixel counts,
 // most frequent first.

@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <memory>
+
 #include "platform/win32/wide.h"
 #include "tools/driver/driver.h"
 
@@ -101,13 +103,22 @@ std::vector<ListRow> ListRows(HWND list) {
   return rows;
 }
 
+// The program's row handler runs inside the call: one that shows a notice
+// keeps it from returning until the box is closed. Then the row counts as
+// selected once the list says so, and the lent memory (read before the
+// handler ran) is left to the program.
 bool ListSelect(HWND list, int row) {
-  RemoteBuffer buf(list, sizeof(LVITEMW));
+  auto buf = std::make_unique<RemoteBuffer>(list, sizeof(LVITEMW));
   LVITEMW item{};
   item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
   item.state = LVIS_SELECTED | LVIS_FOCUSED;
-  return buf.Write(&item, sizeof item) &&
-         Send(list, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(buf.address())) != 0;
+  if (!buf->Write(&item, sizeof item)) return false;
+  DWORD_PTR result = 0;
+  if (SendMessageTimeoutW(list, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(buf->address()), SMTO_ABORTIFHUNG,
+                          2000, &result))
+    return result != 0;
+  buf.release();
+  return ListSelectedRow(list) == row;
 }
 
 bool ListRowCentre(HWND list, int row, POINT* centre) {
@@ -120,6 +131,12 @@ bool ListRowCentre(HWND list, int row, POINT* centre) {
   centre->x = rc.left + 8;
   centre->y = (rc.top + rc.bottom) / 2;
   return true;
+}
+
+int ListRowCount(HWND list) {
+  DWORD_PTR n = 0;
+  if (!SendMessageTimeoutW(list, LVM_GETITEMCOUNT, 0, 0, SMTO_ABORTIFHUNG, 10000, &n)) return -1;
+  return static_cast<int>(n);
 }
 
 int ListSelectedRow(HWND list) {

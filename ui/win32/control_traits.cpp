@@ -35,9 +35,9 @@ constexpr ControlTraits kTraits[] = {
     // WebBrowser: the panel of the notice page, a child that shows the page's
     // address or text, lying over its fallback label.
     {L"STATIC", SS_OWNERDRAW, WS_EX_CLIENTEDGE, true, false, false, kNoClick, 0},
-    // ListView
-    {WC_LISTVIEWW, LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_TABSTOP, WS_EX_CLIENTEDGE, false,
-     false, false, kNoClick, 1},
+    // ListView: the rows live in the view (ui/win32/list_view_rows.h).
+    {WC_LISTVIEWW, LVS_REPORT | LVS_OWNERDATA | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_TABSTOP, WS_EX_CLIENTEDGE,
+     false, false, false, kNoClick, 1},
 };
 static_assert(std::size(kTraits) == static_cast<size_t>(ControlKind::ListView) + 1,
               "one row per control kind");

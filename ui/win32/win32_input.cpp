@@ -6,6 +6,7 @@
 
 #include "platform/win32/wide.h"
 #include "ui/win32/control_traits.h"
+#include "ui/win32/list_view_rows.h"
 #include "ui/win32/menu_draw.h"
 #include "ui/win32/win32_view_internal.h"
 
@@ -139,6 +140,12 @@ bool Win32View::HandleNotify(FormWindow& fw, const NMHDR& hdr) {
       fw.controls[static_cast<size_t>(i)].shownRow = nm.iItem;
       forms_.UserSelectRow(form, name, nm.iItem);
     }
+    return true;
+  }
+  if (hdr.code == LVN_GETDISPINFOW) {
+    // The list asks for a cell it is about to draw or hand out.
+    auto& info = const_cast<NMLVDISPINFOW&>(reinterpret_cast<const NMLVDISPINFOW&>(hdr));
+    FillCellText(info.item, fw.controls[static_cast<size_t>(i)].shownRows);
     return true;
   }
   if (hdr.code == NM_DBLCLK) {

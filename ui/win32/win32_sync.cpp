@@ -7,6 +7,7 @@
 
 #include "platform/win32/wide.h"
 #include "ui/win32/control_traits.h"
+#include "ui/win32/list_view_rows.h"
 #include "ui/win32/picture_gdiplus.h"
 #include "ui/win32/win32_view_internal.h"
 
@@ -27,19 +28,6 @@ size_t CutAtCharacter(const std::string& text, size_t limit) {
   size_t n = limit;
   while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
   return n;
-}
-
-void InsertRow(HWND list, int row, const std::vector<std::string>& cells) {
-  for (size_t c = 0; c < std::max<size_t>(cells.size(), 1); ++c) {
-    std::wstring w = Wide(c < cells.size() ? cells[c] : std::string());
-    LVITEMW item{};
-    item.mask = LVIF_TEXT;
-    item.iItem = row;
-    item.iSubItem = static_cast<int>(c);
-    item.pszText = w.data();
-    SendMessageW(list, c == 0 ? LVM_INSERTITEMW : LVM_SETITEMTEXTW, c == 0 ? 0 : row,
-                 reinterpret_cast<LPARAM>(&item));
-  }
 }
 
 void SetToolTip(HWND tooltip, HWND owner, HWND tool, const std::string& tip, bool* attached) {
@@ -108,8 +96,12 @@ void Win32View::SyncControl(FormWindow& fw, int index, uint32_t changes) {
   if ((changes & Bit(Change::Checked)) && TraitsOf(def.kind).hasCheck)
     SendMessageW(h, BM_SETCHECK, s.checked ? BST_CHECKED : BST_UNCHECKED, 0);
   if ((changes & Bit(Change::Enabled)) && def.kind != ControlKind::Balloon) EnableWindow(h, s.enabled);
-  if ((changes & Bit(Change::Visible)) && def.kind != ControlKind::Balloon)
+  if ((changes & Bit(Change::Visible)) && def.kind != ControlKind::Balloon) {
     ShowWindow(h, s.visible ? SW_SHOWNA : SW_HIDE);
+    // A list view shown at the place of another one covers it.
+    if (s.visible && def.kind == ControlKind::ListView)
+      SetWindowPos(h, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
   if (changes & (Bit(Change::TextColor) | Bit(Change::BackColor))) InvalidateRect(h, nullptr, TRUE);
   if (changes & Bit(Change::Geometry)) {
     PlaceControl(fw, index);
@@ -162,16 +154,11 @@ void Win32View::SyncText(FormWindow& fw, int index) {
 void Win32View::SyncRows(FormWindow& fw, int index, const ControlState& s) {
   ControlView& cv = fw.controls[static_cast<size_t>(index)];
   HWND h = cv.hwnd;
-  const bool grows = cv.shownRows.size() <= s.rows.size() &&
-                     std::equal(cv.shownRows.begin(), cv.shownRows.end(), s.rows.begin());
   fw.syncing++;
-  if (!grows) {
-    SendMessageW(h, LVM_DELETEALLITEMS, 0, 0);
-    cv.shownRows.clear();
-    cv.shownRow = -1;
-  }
-  for (size_t r = cv.shownRows.size(); r < s.rows.size(); ++r) InsertRow(h, static_cast<int>(r), s.rows[r]);
+  // The list reads its cells from shownRows: they are in place before it is told.
+  const ShownRows before = std::move(cv.shownRows);
   cv.shownRows = s.rows;
+  ShowRows(h, before, cv.shownRows);
   if (s.currentRow != cv.shownRow) {
     ListView_SetItemState(h, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
     if (s.currentRow >= 0 && s.currentRow < static_cast<int>(s.rows.size())) {
