@@ -53,19 +53,6 @@ void SwitchStaticConnections(App& app, const SwitchTexts& texts, bool enable) {
   ShowInMessageLine(app, Line::Static, texts.done[wireless][wired]);
 }
 
-// The advanced settings window's drop-cut box edits the dynamic line's
-// option: ticking it ticks the alarm and unticks what would reconnect after a
-// drop, the main window's redial included. (The main windows' own boxes follow
-// the connect flows' interlock table.)
-constexpr const char* kAdvancedUntick[] = {"选择框_定时连断", "选择框_服务器列表拨号", "选择框_启动过滤重复ip"};
-
-void ApplyAdvancedDropCut(App& app, Form& form) {
-  if (!form.Checked("选择框_是否断网")) return;
-  form.SetChecked("选择框_掉线音效", true);
-  for (const char* box : kAdvancedUntick) form.SetChecked(box, false);
-  if (Form* main = app.forms.Find("DynamicLineWindow")) main->SetChecked("选择框_掉线重拨", false);
-}
-
 }  // namespace
 
 void CutLocalNetwork(App& app) { SwitchStaticConnections(app, kCutTexts, false); }
@@ -100,11 +87,6 @@ void StartCutNetwork(App& app, Line line) {
 
 void StartRestoreNetwork(App& app, Line line) {
   StartForLine(app, line, RestoreLocalNetwork, RenewAllAddresses);
-}
-
-void WireDropCutInterlocks(App& app) {
-  app.forms.On("AdvancedSettingsWindow", "选择框_是否断网", kEvClick,
-               [&app](const EventArgs& e) { ApplyAdvancedDropCut(app, *e.form); });
 }
 
 }  // namespace rv

@@ -4,10 +4,8 @@
 namespace rv {
 
 void WireNetEnv(App& app) {
-  // The advanced settings window runs the dynamic line's operations.
   const std::pair<const char*, Line> windows[] = {{"StaticLineWindow", Line::Static},
-                                                  {"DynamicLineWindow", Line::Dynamic},
-                                                  {"AdvancedSettingsWindow", Line::Dynamic}};
+                                                  {"DynamicLineWindow", Line::Dynamic}};
   for (auto [window, line] : windows) {
     app.forms.On(window, "按钮_禁用本地网络", kEvClick,
                  [&app, line](const EventArgs&) { StartCutNetwork(app, line); });
@@ -17,7 +15,6 @@ void WireNetEnv(App& app) {
       app.StartWorker([&app, line] { RepairDialState(app, line); });
     });
   }
-  WireDropCutInterlocks(app);
 }
 
 }  // namespace rv

@@ -14,6 +14,11 @@ class FilesApi {
   // Creates the file or truncates it, opened for exclusive writing, writes
   // `bytes` in one piece and closes it. False when any step fails.
   virtual bool WriteWhole(const std::string& path, std::string_view bytes) = 0;
+  // Deletes the file; true when it is gone (or was never there).
+  virtual bool Remove(const std::string& path) = 0;
+  // Moves `from` over `to` in one step. False, leaving both as they were,
+  // when `to` is read-only or held open by another writer.
+  virtual bool Replace(const std::string& from, const std::string& to) = 0;
 };
 
 }  // namespace rv

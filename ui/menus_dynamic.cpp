@@ -47,10 +47,8 @@ void WireDynamicMenus(App& app) {
   OnClick(app, w, kActMessenger, messengerCard);
   OnClick(app, w, "按钮_高级设置", advanced);
 
-  for (const char* window : {"DynamicLineWindow", "AdvancedSettingsWindow"}) {
-    OnClick(app, window, "按钮_拨号问题汇总", [&app] { OpenDialErrorHelp(app); });
-    OnClick(app, window, "按钮_模拟器使用咨询", [&app] { AskSupportAboutPhones(app); });
-  }
+  OnClick(app, w, "按钮_拨号问题汇总", [&app] { OpenDialErrorHelp(app); });
+  OnClick(app, w, "按钮_模拟器使用咨询", [&app] { AskSupportAboutPhones(app); });
 
   OnClick(app, "TopUpWindow", kActContactSupport, chat);
   OnClick(app, "TopUpWindow", kActMessenger, messengerCard);

@@ -8,6 +8,8 @@ class FilesWin32 final : public FilesApi {
  public:
   std::string ProgramDir() override;
   bool WriteWhole(const std::string& path, std::string_view bytes) override;
+  bool Remove(const std::string& path) override;
+  bool Replace(const std::string& from, const std::string& to) override;
 };
 
 }  // namespace rv::win32

@@ -1,0 +1,178 @@
+#include "dynamic/settings_file.h"
+
+#include <mutex>
+#include <span>
+
+#include "platform/codepage.h"
+#include "platform/files.h"
+#include "platform/profile.h"
+#include "supervision/results_log.h"
+
+namespace rv {
+
+namespace {
+
+enum class ItemKind { Marker, Server, Text, Box, Protocol, Mode };
+
+struct Item {
+  const char* section;
+  const char* key;
+  ItemKind kind;
+  const char* control = nullptr;
+};
+
+// In the order they are read and written.
+constexpr Item kItems[] = {
+    {"1", "是否已生成配置", ItemKind::Marker},
+    {"2", "服务器地址", ItemKind::Server},
+    {"3", "用户名", ItemKind::Text, "编辑框_用户名"},
+    {"4", "密码", ItemKind::Text, "编辑框_密码"},
+    {"5", "协议", ItemKind::Protocol},
+    {"6", "定时连断", ItemKind::Box, "选择框_定时连断"},
+    {"7", "定时设置", ItemKind::Text, "编辑框_连断时间秒"},
+    {"8", "监控音效", ItemKind::Box, "选择框_掉线音效"},
+    {"9", "是否断网", ItemKind::Box, "选择框_是否断网"},
+    {"10", "监控频率", ItemKind::Text, "编辑框_监控时间秒"},
+    {"11", "记录每次换ip", ItemKind::Box, "选择框_记录每次连接ip"},
+    {"12", "启用服务器列表", ItemKind::Box, "选择框_服务器列表拨号"},
+    {"14", "掉线重拨", ItemKind::Box, "选择框_掉线重拨"},
+    {"15", "过滤重复ip", ItemKind::Box, "选择框_启动过滤重复ip"},
+    {"16", "IE缓存和cookie", ItemKind::Box, "选择框_IE缓存和cookie"},
+    {"17", "系统托盘", ItemKind::Box, "选择框_连接成功系统托盘"},
+    {"18", "分析IP段位", ItemKind::Mode},
+    {"19", "总在最前", ItemKind::Box, "选择框_总在最前"},
+    {"20", "热键设置", ItemKind::Box, "选择框_热键"},
+};
+
+constexpr char kYes[] = "是";
+constexpr char kNo[] = "否";
+constexpr const char* kProtocolRadios[] = {"单选框_PPTP", "单选框_L2TP", "单选框_SSTP"};
+constexpr char kFourGroups[] = "单选框_四组";
+constexpr char kThreeGroups[] = "单选框_分析IP前三组";
+constexpr char kTopMostBox[] = "选择框_总在最前";
+
+// One save at a time: two would write the same fresh file.
+std::mutex& SaveMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+std::string ReadItem(App& app, const std::string& path, const Item& item) {
+  return GbkBytesToUtf8(app.platform.profile->ReadString(path, item.section, Utf8ToGbkBytes(item.key),
+                                                         kSettingsValueBuffer));
+}
+
+void ApplyItem(App& app, const Item& item, const std::string& value) {
+  Form& w = app.DynamicWindow();
+  switch (item.kind) {
+    case ItemKind::Marker:
+      break;
+    case ItemKind::Server:
+      app.state.dynamicServer.Set(value);
+      break;
+    case ItemKind::Text:
+      w.SetText(item.control, value);
+      break;
+    case ItemKind::Box:
+      w.SetChecked(item.control, value == kYes);
+      if (item.control == std::string_view(kTopMostBox)) ApplyAlwaysOnTop(app, value == kYes);
+      break;
+    case ItemKind::Protocol: {
+      // Exact texts: "PPTP" and "L2TP"; anything else is SSTP.
+      const char* selected = value == "PPTP" ? kProtocolRadios[0] : value == "L2TP" ? kProtocolRadios[1] : kProtocolRadios[2];
+      for (const char* radio : kProtocolRadios) w.SetChecked(radio, radio == selected);
+      break;
+    }
+    case ItemKind::Mode:
+      if (value == "4" || value == "3") {
+        w.SetChecked(kFourGroups, value == "4");
+        w.SetChecked(kThreeGroups, value == "3");
+      }
+      break;
+  }
+}
+
+// The value a save writes now; false when the item is not written.
+bool ItemValue(App& app, const Item& item, std::string* value) {
+  Form& w = app.DynamicWindow();
+  switch (item.kind) {
+    case ItemKind::Marker:
+      *value = kYes;
+      return true;
+    case ItemKind::Server:
+      *value = app.state.dynamicServer.Get();
+      return true;
+    case ItemKind::Text:
+      *value = w.Text(item.control);
+      return true;
+    case ItemKind::Box:
+      *value = w.Checked(item.control) ? kYes : kNo;
+      return true;
+    case ItemKind::Protocol:
+      *value = w.Checked(kProtocolRadios[0]) ? "PPTP" : w.Checked(kProtocolRadios[1]) ? "L2TP" : "SSTP";
+      return true;
+    case ItemKind::Mode:
+      if (w.Checked(kFourGroups)) *value = "4";
+      else if (w.Checked(kThreeGroups)) *value = "3";
+      else return false;
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string SettingsFilePath(App& app) {
+  return app.platform.files->ProgramDir() + "\\" + kSettingsFileName;
+}
+
+void ApplyAlwaysOnTop(App& app, bool on) {
+  if (app.hooks.setAlwaysOnTop)
+    app.hooks.setAlwaysOnTop(app, on);
+  else
+    app.DynamicWindow().SetTopMost(on);
+}
+
+void SettingsLoad(App& app) {
+  const std::string path = SettingsFilePath(app);
+  std::span<const Item> items = kItems;
+  if (ReadItem(app, path, items.front()) != kYes) return;
+  for (const Item& item : items.subspan(1)) ApplyItem(app, item, ReadItem(app, path, item));
+}
+
+bool WriteSettings(App& app) {
+  std::lock_guard<std::mutex> lock(SaveMutex());
+  FilesApi& files = *app.platform.files;
+  ProfileApi& profile = *app.platform.profile;
+  const std::string path = SettingsFilePath(app);
+  const std::string fresh = path + ".tmp";
+  // A file left by a save that was cut short would mix into this one.
+  if (!files.Remove(fresh)) return false;
+  bool written = true;
+  for (const Item& item : kItems) {
+    const std::string key = Utf8ToGbkBytes(item.key);
+    std::string value;
+    std::string bytes;
+    if (ItemValue(app, item, &value)) {
+      bytes = Utf8ToGbkBytes(value);
+    } else {
+      // An item not written keeps what the previous file holds.
+      bytes = profile.ReadString(path, item.section, key, kSettingsValueBuffer);
+      if (bytes.empty()) continue;
+    }
+    if (!profile.WriteString(fresh, item.section, key, bytes)) {
+      written = false;
+      break;
+    }
+  }
+  if (written && files.Replace(fresh, path)) return true;
+  files.Remove(fresh);
+  return false;
+}
+
+void SettingsSave(App& app) {
+  const std::string text = WriteSettings(app) ? kSettingsSavedText : kSettingsSaveFailedText;
+  Report(app, Line::Dynamic, text, "\r\n" + text + "\r\n");
+}
+
+}  // namespace rv
