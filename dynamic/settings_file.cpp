@@ -79,7 +79,9 @@ void ApplyItem(App& app, const Item& item, const std::string& value) {
       break;
     case ItemKind::Protocol: {
       // Exact texts: "PPTP" and "L2TP"; anything else is SSTP.
-      const char* selected = value == "PPTP" ? kProtocolRadios[0] : value == "L2TP" ? kProtocolRadios[1] : kProtocolRadios[2];
+      const char* selected = value == "PPTP"   ? kProtocolRadios[0]
+                             : value == "L2TP" ? kProtocolRadios[1]
+                                               : kProtocolRadios[2];
       for (const char* radio : kProtocolRadios) w.SetChecked(radio, radio == selected);
       break;
     }
@@ -112,9 +114,9 @@ bool ItemValue(App& app, const Item& item, std::string* value) {
       *value = w.Checked(kProtocolRadios[0]) ? "PPTP" : w.Checked(kProtocolRadios[1]) ? "L2TP" : "SSTP";
       return true;
     case ItemKind::Mode:
-      if (w.Checked(kFourGroups)) *value = "4";
-      else if (w.Checked(kThreeGroups)) *value = "3";
-      else return false;
+      // Neither radio selected: not written.
+      if (!w.Checked(kFourGroups) && !w.Checked(kThreeGroups)) return false;
+      *value = w.Checked(kFourGroups) ? "4" : "3";
       return true;
   }
   return false;
@@ -172,7 +174,9 @@ bool WriteSettings(App& app) {
 
 void SettingsSave(App& app) {
   const std::string text = WriteSettings(app) ? kSettingsSavedText : kSettingsSaveFailedText;
-  Report(app, Line::Dynamic, text, "\r\n" + text + "\r\n");
+  std::string logLine = "\r\n";
+  logLine.append(text).append("\r\n");
+  Report(app, Line::Dynamic, text, logLine);
 }
 
 }  // namespace rv

@@ -11,28 +11,12 @@
 #include "dynamic/settings_file.h"
 #include "platform/posix/profile_posix.h"
 #include "support/ini_cases.h"
-#include "wine/wine_session.h"
+#include "wine/ini_probe.h"
 
 namespace rv::wine {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Hex(const std::string& bytes) {
-  static const char kDigits[] = "0123456789abcdef";
-  std::string out = "x";
-  for (unsigned char c : bytes) {
-    out += kDigits[c >> 4];
-    out += kDigits[c & 15];
-  }
-  return out;
-}
-
-std::string Unhex(const std::string& hex) {
-  std::string out;
-  for (size_t i = 0; i + 1 < hex.size(); i += 2) out += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
-  return out;
-}
 
 std::string ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -43,49 +27,28 @@ void WriteBytes(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
-// The program path of a host file, with the program's separators.
-std::string ProgramPath(const std::string& unixPath) {
-  std::string p = WindowsPath(unixPath);
-  for (char& c : p)
-    if (c == '/') c = '\\';
-  return p;
-}
-
 class IniUnderWine : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
-    const std::string exe = std::string(ROVANTA_WIN64_DIR) + "/iniprobe.exe";
-    ASSERT_TRUE(fs::exists(exe)) << "build the 64-bit programs first: cmake --build build/win64";
+    ASSERT_TRUE(fs::exists(IniProbe::Exe())) << "build the 64-bit programs first: cmake --build build/win64";
     host_ = &WineHost::Get();
     if (!host_->ok()) GTEST_SKIP() << host_->error();
     dir_ = host_->NewFolder("ini");
-    probe_ = std::make_unique<WineProcess>(exe, std::vector<std::string>{}, EnvVars{{"LANG", GetParam()}}, true);
+    probe_ = std::make_unique<IniProbe>(GetParam());
     ASSERT_TRUE(probe_->started());
-    chinese_ = Ask("acp") == "acp=936";
-    ASSERT_EQ(Ask("acp"), chinese_ ? "acp=936" : "acp=1252");
-    ASSERT_EQ(chinese_, std::string(GetParam()).rfind("zh_CN", 0) == 0);
-  }
-
-  std::string Ask(const std::string& line) {
-    std::string answer;
-    EXPECT_TRUE(probe_->WriteLine(line));
-    EXPECT_TRUE(probe_->ReadLine(&answer, 60000)) << line;
-    return answer;
+    chinese_ = std::string(GetParam()).rfind("zh_CN", 0) == 0;
+    ASSERT_EQ(probe_->Ask("acp"), chinese_ ? "acp=936" : "acp=1252");  // the locale reached Wine
   }
   std::string Read(const std::string& file, const std::string& section, const std::string& key, size_t buffer) {
-    const std::string answer = Ask("read " + Hex(ProgramPath(file)) + " " + Hex(section) + " " + Hex(key) + " " +
-                                   std::to_string(buffer));
-    EXPECT_EQ(answer.rfind("value=", 0), 0u) << answer;
-    return Unhex(answer.substr(6));
+    return probe_->Read(file, section, key, buffer);
   }
   bool Write(const std::string& file, const std::string& section, const std::string& key, const std::string& value) {
-    return Ask("write " + Hex(ProgramPath(file)) + " " + Hex(section) + " " + Hex(key) + " " + Hex(value)) ==
-           "written=1";
+    return probe_->Write(file, section, key, value);
   }
 
   WineHost* host_ = nullptr;
   std::string dir_;
-  std::unique_ptr<WineProcess> probe_;
+  std::unique_ptr<IniProbe> probe_;
   bool chinese_ = false;
   ProfilePosix hostProfile_;
 };

@@ -6,10 +6,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "dynamic/settings_file.h"
 #include "platform/codepage.h"
 #include "platform/posix/ini_text.h"
-#include "wine/wine_session.h"
+#include "wine/ini_probe.h"
 
 namespace rv::wine {
 namespace {
@@ -28,6 +30,14 @@ class SettingsProgram : public WineSession, public ::testing::WithParamInterface
   // An item of the file as the program reads it, in UTF-8.
   std::string Item(const char* section, const char* key) {
     return GbkBytesToUtf8(ini::Document::Parse(ReadBytes(FilePath())).Get(section, Utf8ToGbkBytes(key), 1024));
+  }
+  // Waits until the file holds the item as given; false after timeoutMs.
+  bool WaitItem(const char* section, const char* key, const std::string& value, int timeoutMs = 20000) {
+    for (int waited = 0; waited < timeoutMs; waited += 100) {
+      if (Item(section, key) == value) return true;
+      usleep(100 * 1000);
+    }
+    return false;
   }
   bool Checked(const std::string& control) { return Call("get " + control).Value("checked") == "1"; }
   void ExpectSavedMessage() {
@@ -75,13 +85,13 @@ TEST_P(SettingsProgram, SavedFromBothWindowsAndShownAgainAtTheNextStart) {
   ASSERT_TRUE(Call("click 按钮_记住所有配置").ok);
   ASSERT_TRUE(Call("wait-gone 高级设置 10000").ok);
   ASSERT_TRUE(WaitWindow("DynamicLineWindow").ok);
+  EXPECT_TRUE(WaitItem("19", "总在最前", "是"));  // the last item the save writes
   ExpectSavedMessage();
   EXPECT_TRUE(Checked("选择框_启动过滤重复ip"));
   EXPECT_FALSE(Checked("选择框_掉线重拨"));  // cleared by the filter
   EXPECT_EQ(Call("window-info").Value("topmost"), "1");
   EXPECT_EQ(Item("15", "过滤重复ip"), "是");
   EXPECT_EQ(Item("14", "掉线重拨"), "否");
-  EXPECT_EQ(Item("19", "总在最前"), "是");
   CloseAndWaitExit();  // the close box saves once more
 
   // A second start in the same folder shows what was saved.
@@ -95,6 +105,40 @@ TEST_P(SettingsProgram, SavedFromBothWindowsAndShownAgainAtTheNextStart) {
   EXPECT_EQ(Call("window-info").Value("topmost"), "1");
   shot = Call("screenshot " + WindowsPath(Shot("dynamic-settings-loaded")));
   EXPECT_TRUE(shot.ok) << shot.error;
+  CloseAndWaitExit();
+}
+
+// A save that cannot replace the file: held open by another program, then
+// marked read-only. Each is reported and leaves the file as it was.
+TEST_P(SettingsProgram, AFailedSaveIsReportedAndKeepsTheFile) {
+  const std::string previous = Utf8ToGbkBytes("[1]\r\n是否已生成配置=是\r\n[3]\r\n用户名=旧名\r\n");
+  StartProgram("dynamic", Locale(), {{kSettingsFileName, previous}});
+  ASSERT_TRUE(WaitWindow("DynamicLineWindow").ok);
+  EXPECT_EQ(Call("get 编辑框_用户名").Value("text"), "旧名");
+  ASSERT_TRUE(Call("set 编辑框_用户名").ok);
+  ASSERT_TRUE(Call("type 编辑框_用户名 新名").ok);
+  ASSERT_TRUE(Call("wait-text 编辑框_用户名 10000 新名").ok);
+
+  IniProbe other(GetParam());
+  ASSERT_TRUE(other.Hold(FilePath()));
+  ASSERT_TRUE(Call("click 按钮_记住所有配置").ok);
+  DriverReply shown = Call(std::string("wait-text 编辑框_接收信息 20000 ") + kSettingsSaveFailedText);
+  EXPECT_TRUE(shown.ok) << shown.error;
+  other.Release();
+  EXPECT_EQ(ReadBytes(FilePath()), previous);
+
+  ASSERT_TRUE(Call("set 编辑框_接收信息").ok);
+  fs::permissions(FilePath(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  ASSERT_TRUE(Call("click 按钮_记住所有配置").ok);
+  shown = Call(std::string("wait-text 编辑框_接收信息 20000 ") + kSettingsSaveFailedText);
+  EXPECT_TRUE(shown.ok) << shown.error;
+  EXPECT_EQ(ReadBytes(FilePath()), previous);
+  EXPECT_FALSE(fs::exists(FilePath() + ".tmp"));
+
+  fs::permissions(FilePath(), fs::perms::owner_write, fs::perm_options::add);
+  ASSERT_TRUE(Call("click 按钮_记住所有配置").ok);
+  ExpectSavedMessage();
+  EXPECT_TRUE(WaitItem("3", "用户名", "新名"));
   CloseAndWaitExit();
 }
 

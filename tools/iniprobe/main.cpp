@@ -5,6 +5,8 @@
 //   read PATH SECTION KEY BUFFER     value=HEX
 //   write PATH SECTION KEY VALUE     written=1|0
 //   acp                              acp=N (the system's ANSI code page)
+//   hold PATH                        held=1|0: opens the file for writing, shared with nobody
+//   release                          released: closes what hold opened
 #include <windows.h>
 
 #include <cstdio>
@@ -12,6 +14,7 @@
 #include <string>
 
 #include "platform/win32/profile_win32.h"
+#include "platform/win32/wide.h"
 
 namespace {
 
@@ -41,6 +44,7 @@ void Answer(const std::string& line) {
 
 int main() {
   rv::win32::ProfileWin32 profile;
+  HANDLE held = INVALID_HANDLE_VALUE;
   std::string command;
   while (std::cin >> command) {
     if (command == "read") {
@@ -53,6 +57,16 @@ int main() {
       std::cin >> path >> section >> key >> value;
       Answer(std::string("written=") +
              (profile.WriteString(FromHex(path), FromHex(section), FromHex(key), FromHex(value)) ? "1" : "0"));
+    } else if (command == "hold") {
+      std::string path;
+      std::cin >> path;
+      held = CreateFileW(rv::win32::Wide(FromHex(path)).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+      Answer(std::string("held=") + (held != INVALID_HANDLE_VALUE ? "1" : "0"));
+    } else if (command == "release") {
+      if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
+      held = INVALID_HANDLE_VALUE;
+      Answer("released");
     } else if (command == "acp") {
       Answer("acp=" + std::to_string(GetACP()));
     } else {
