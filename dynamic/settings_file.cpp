@@ -1,6 +1,7 @@
 #include "dynamic/settings_file.h"
 
 #include <mutex>
+#include <optional>
 #include <span>
 
 #include "platform/codepage.h"
@@ -94,38 +95,36 @@ void ApplyItem(App& app, const Item& item, const std::string& value) {
   }
 }
 
-// The value a save writes now; false when the item is not written.
-bool ItemValue(App& app, const Item& item, std::string* value) {
+// The value a save writes now; none when the item is not written.
+std::optional<std::string> ItemValue(App& app, const Item& item) {
   Form& w = app.DynamicWindow();
   switch (item.kind) {
     case ItemKind::Marker:
-      *value = kYes;
-      return true;
+      return std::string(kYes);
     case ItemKind::Server:
-      *value = app.state.dynamicServer.Get();
-      return true;
+      return app.state.dynamicServer.Get();
     case ItemKind::Text:
-      *value = w.Text(item.control);
-      return true;
+      return w.Text(item.control);
     case ItemKind::Box:
-      *value = w.Checked(item.control) ? kYes : kNo;
-      return true;
+      return std::string(w.Checked(item.control) ? kYes : kNo);
     case ItemKind::Protocol:
-      *value = w.Checked(kProtocolRadios[0]) ? "PPTP" : w.Checked(kProtocolRadios[1]) ? "L2TP" : "SSTP";
-      return true;
+      return std::string(w.Checked(kProtocolRadios[0])   ? "PPTP"
+                         : w.Checked(kProtocolRadios[1]) ? "L2TP"
+                                                         : "SSTP");
     case ItemKind::Mode:
       // Neither radio selected: not written.
-      if (!w.Checked(kFourGroups) && !w.Checked(kThreeGroups)) return false;
-      *value = w.Checked(kFourGroups) ? "4" : "3";
-      return true;
+      if (w.Checked(kFourGroups)) return std::string("4");
+      if (w.Checked(kThreeGroups)) return std::string("3");
+      return std::nullopt;
   }
-  return false;
+  return std::nullopt;
 }
 
 }  // namespace
 
 std::string SettingsFilePath(App& app) {
-  return app.platform.files->ProgramDir() + "\\" + kSettingsFileName;
+  std::string path = app.platform.files->ProgramDir();
+  return path.append("\\").append(kSettingsFileName);
 }
 
 void ApplyAlwaysOnTop(App& app, bool on) {
@@ -147,16 +146,15 @@ bool WriteSettings(App& app) {
   FilesApi& files = *app.platform.files;
   ProfileApi& profile = *app.platform.profile;
   const std::string path = SettingsFilePath(app);
-  const std::string fresh = path + ".tmp";
+  const std::string fresh = std::string(path).append(".tmp");
   // A file left by a save that was cut short would mix into this one.
   if (!files.Remove(fresh)) return false;
   bool written = true;
   for (const Item& item : kItems) {
     const std::string key = Utf8ToGbkBytes(item.key);
-    std::string value;
     std::string bytes;
-    if (ItemValue(app, item, &value)) {
-      bytes = Utf8ToGbkBytes(value);
+    if (const std::optional<std::string> value = ItemValue(app, item)) {
+      bytes = Utf8ToGbkBytes(*value);
     } else {
       // An item not written keeps what the previous file holds.
       bytes = profile.ReadString(path, item.section, key, kSettingsValueBuffer);
