@@ -2,7 +2,7 @@
 // AdvancedSettingsWindow: edits copies of DynamicLineWindow's options. It
 // copies them in when it opens and back only when its save button is pressed;
 // its interlocks, always-on-top and hotkey boxes act at once.
-#include "app/app.h"
+#include "core/app.h"
 
 namespace rv {
 

@@ -4,10 +4,11 @@
 #include <optional>
 #include <span>
 
+#include "core/controls.h"
+#include "core/message_line.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/profile.h"
-#include "supervision/results_log.h"
 
 namespace rv {
 
@@ -26,31 +27,28 @@ struct Item {
 constexpr Item kItems[] = {
     {"1", "是否已生成配置", ItemKind::Marker},
     {"2", "服务器地址", ItemKind::Server},
-    {"3", "用户名", ItemKind::Text, "编辑框_用户名"},
-    {"4", "密码", ItemKind::Text, "编辑框_密码"},
+    {"3", "用户名", ItemKind::Text, ctl::kUser},
+    {"4", "密码", ItemKind::Text, ctl::kPassword},
     {"5", "协议", ItemKind::Protocol},
-    {"6", "定时连断", ItemKind::Box, "选择框_定时连断"},
-    {"7", "定时设置", ItemKind::Text, "编辑框_连断时间秒"},
-    {"8", "监控音效", ItemKind::Box, "选择框_掉线音效"},
-    {"9", "是否断网", ItemKind::Box, "选择框_是否断网"},
-    {"10", "监控频率", ItemKind::Text, "编辑框_监控时间秒"},
-    {"11", "记录每次换ip", ItemKind::Box, "选择框_记录每次连接ip"},
-    {"12", "启用服务器列表", ItemKind::Box, "选择框_服务器列表拨号"},
-    {"14", "掉线重拨", ItemKind::Box, "选择框_掉线重拨"},
-    {"15", "过滤重复ip", ItemKind::Box, "选择框_启动过滤重复ip"},
-    {"16", "IE缓存和cookie", ItemKind::Box, "选择框_IE缓存和cookie"},
-    {"17", "系统托盘", ItemKind::Box, "选择框_连接成功系统托盘"},
+    {"6", "定时连断", ItemKind::Box, ctl::kTimedReconnect},
+    {"7", "定时设置", ItemKind::Text, ctl::kReconnectPeriod},
+    {"8", "监控音效", ItemKind::Box, ctl::kAlarmOnDrop},
+    {"9", "是否断网", ItemKind::Box, ctl::kCutNetworkOnDrop},
+    {"10", "监控频率", ItemKind::Text, ctl::kMonitorInterval},
+    {"11", "记录每次换ip", ItemKind::Box, ctl::kRecordIp},
+    {"12", "启用服务器列表", ItemKind::Box, ctl::kListCycling},
+    {"14", "掉线重拨", ItemKind::Box, ctl::kRedialOnDrop},
+    {"15", "过滤重复ip", ItemKind::Box, ctl::kDuplicateFilter},
+    {"16", "IE缓存和cookie", ItemKind::Box, ctl::kClearBrowser},
+    {"17", "系统托盘", ItemKind::Box, ctl::kTrayOnConnect},
     {"18", "分析IP段位", ItemKind::Mode},
-    {"19", "总在最前", ItemKind::Box, "选择框_总在最前"},
-    {"20", "热键设置", ItemKind::Box, "选择框_热键"},
+    {"19", "总在最前", ItemKind::Box, ctl::kAlwaysOnTop},
+    {"20", "热键设置", ItemKind::Box, ctl::kHotkey},
 };
 
 constexpr char kYes[] = "是";
 constexpr char kNo[] = "否";
-constexpr const char* kProtocolRadios[] = {"单选框_PPTP", "单选框_L2TP", "单选框_SSTP"};
-constexpr char kFourGroups[] = "单选框_四组";
-constexpr char kThreeGroups[] = "单选框_分析IP前三组";
-constexpr char kTopMostBox[] = "选择框_总在最前";
+constexpr const char* kProtocolRadios[] = {ctl::kPptp, ctl::kL2tp, ctl::kSstp};
 
 // One save at a time: two would write the same fresh file.
 std::mutex& SaveMutex() {
@@ -76,7 +74,7 @@ void ApplyItem(App& app, const Item& item, const std::string& value) {
       break;
     case ItemKind::Box:
       w.SetChecked(item.control, value == kYes);
-      if (item.control == std::string_view(kTopMostBox)) ApplyAlwaysOnTop(app, value == kYes);
+      if (item.control == std::string_view(ctl::kAlwaysOnTop)) ApplyAlwaysOnTop(app, value == kYes);
       break;
     case ItemKind::Protocol: {
       // Exact texts: "PPTP" and "L2TP"; anything else is SSTP.
@@ -88,8 +86,8 @@ void ApplyItem(App& app, const Item& item, const std::string& value) {
     }
     case ItemKind::Mode:
       if (value == "4" || value == "3") {
-        w.SetChecked(kFourGroups, value == "4");
-        w.SetChecked(kThreeGroups, value == "3");
+        w.SetChecked(ctl::kCompareFourParts, value == "4");
+        w.SetChecked(ctl::kCompareThreeParts, value == "3");
       }
       break;
   }
@@ -113,8 +111,8 @@ std::optional<std::string> ItemValue(App& app, const Item& item) {
                                                          : "SSTP");
     case ItemKind::Mode:
       // Neither radio selected: not written.
-      if (w.Checked(kFourGroups)) return std::string("4");
-      if (w.Checked(kThreeGroups)) return std::string("3");
+      if (w.Checked(ctl::kCompareFourParts)) return std::string("4");
+      if (w.Checked(ctl::kCompareThreeParts)) return std::string("3");
       return std::nullopt;
   }
   return std::nullopt;

@@ -4,7 +4,7 @@
 // calls.
 #include <string>
 
-#include "app/app.h"
+#include "core/app.h"
 
 namespace rv {
 

@@ -1,7 +1,8 @@
 #include "netenv/local_network.h"
 
+#include "core/controls.h"
+#include "core/message_line.h"
 #include "netenv/adapter_toolkit.h"
-#include "netenv/message_line.h"
 #include "netenv/netenv.h"
 
 namespace rv {
@@ -63,8 +64,8 @@ void ReleaseAllAddresses(App& app) {
   ShowInMessageLine(app, Line::Dynamic, "禁用所有网络正在进行中...");
   app.platform.process->StartHidden("ipconfig /release");
   ShowInMessageLine(app, Line::Dynamic, kReleasedText);
-  if (Form* form = app.forms.Find("DynamicLineWindow"))
-    form->Append("编辑框_列表结果显示", std::string("\r\n") + kReleasedText + "\r\n");
+  if (Form* form = app.forms.Find(ctl::kDynamicWindow))
+    form->Append(ctl::kResultsLog, std::string("\r\n") + kReleasedText + "\r\n");
 }
 
 void RenewAllAddresses(App& app) {
