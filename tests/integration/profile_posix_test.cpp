@@ -6,20 +6,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include "support/file_bytes.h"
 #include "platform/posix/profile_posix.h"
 #include "support/ini_cases.h"
 
 namespace rv {
 namespace {
-
-std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
 
 class IniFiles : public ::testing::Test {
  protected:
@@ -35,7 +27,7 @@ class IniFiles : public ::testing::Test {
 TEST_F(IniFiles, ReadsAsTheSystemCalls) {
   for (const auto& c : test::IniReadCases()) {
     const std::string path = dir_ + "/read.ini";
-    WriteBytes(path, c.file);
+    test::WriteFileBytes(path, c.file);
     EXPECT_EQ(profile_.ReadString(path, c.section, c.key, c.buffer), c.expected) << c.name;
   }
 }
@@ -44,9 +36,9 @@ TEST_F(IniFiles, WritesAsTheSystemCalls) {
   for (const auto& c : test::IniWriteCases()) {
     const std::string path = dir_ + "/write.ini";
     std::filesystem::remove(path);
-    if (c.before != test::kNoFile) WriteBytes(path, c.before);
+    if (c.before != test::kNoFile) test::WriteFileBytes(path, c.before);
     for (const auto& w : c.writes) EXPECT_TRUE(profile_.WriteString(path, w[0], w[1], w[2])) << c.name;
-    EXPECT_EQ(ReadBytes(path), c.after) << c.name;
+    EXPECT_EQ(test::ReadFileBytes(path), c.after) << c.name;
   }
 }
 
@@ -59,10 +51,10 @@ TEST_F(IniFiles, AMissingFileReadsEmptyAndIsNotCreated) {
 TEST_F(IniFiles, WriteFailsWhereTheFileCannotBeWritten) {
   // A file without write permission counts as read-only, even for root.
   const std::string readOnly = dir_ + "/ro.ini";
-  WriteBytes(readOnly, "[1]\r\nkey=old\r\n");
+  test::WriteFileBytes(readOnly, "[1]\r\nkey=old\r\n");
   std::filesystem::permissions(readOnly, std::filesystem::perms::owner_read);
   EXPECT_FALSE(profile_.WriteString(readOnly, "1", "key", "new"));
-  EXPECT_EQ(ReadBytes(readOnly), "[1]\r\nkey=old\r\n");
+  EXPECT_EQ(test::ReadFileBytes(readOnly), "[1]\r\nkey=old\r\n");
   EXPECT_FALSE(profile_.WriteString(dir_ + "/no-such-folder/x.ini", "1", "key", "v"));
 }
 

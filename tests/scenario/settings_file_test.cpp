@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "support/file_bytes.h"
 #include "dynamic/settings_file.h"
 #include "platform/codepage.h"
 #include "support/world.h"
@@ -25,11 +26,6 @@ constexpr const char* kLog = "编辑框_列表结果显示";
 constexpr const char* kSave = "按钮_记住所有配置";
 
 std::string FilePath(World& w) { return w.programDir + "/" + kSettingsFileName; }
-
-std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 void WriteSettingsText(World& w, const std::string& utf8) {
   std::ofstream(FilePath(w), std::ios::binary) << Utf8ToGbkBytes(utf8);
@@ -67,7 +63,7 @@ TEST(SettingsFile, FirstStartShowsTheDefaultsAndTheFirstSaveWritesNineteenItems)
 
   const std::string logBefore = d.Text(kLog);
   SaveAndWait(w);
-  EXPECT_EQ(ReadBytes(FilePath(w)), Utf8ToGbkBytes(kDefaultFile));
+  EXPECT_EQ(test::ReadFileBytes(FilePath(w)), Utf8ToGbkBytes(kDefaultFile));
   EXPECT_EQ(d.Text(kLog), logBefore + "\r\n" + kSettingsSavedText + "\r\n");
   // Only the settings file is left beside the program.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(w.programDir), {}), 1);
@@ -93,7 +89,7 @@ TEST(SettingsFile, ASecondStartShowsWhatTheFirstSaved) {
     d.SetChecked("选择框_掉线重拨", false);
     d.SelectRadio("单选框_分析IP前三组");
     SaveAndWait(w);
-    saved = ReadBytes(FilePath(w));
+    saved = test::ReadFileBytes(FilePath(w));
   }
   World w;
   std::ofstream(FilePath(w), std::ios::binary) << saved;
@@ -257,7 +253,7 @@ TEST(SettingsFile, AFailedSaveIsReportedAndKeepsThePreviousFileWhole) {
     w.Click(kDynamic, kSave);
     ASSERT_TRUE(w.RunUntilText(kDynamic, kMessage, kSettingsSaveFailedText, 5000));
     EXPECT_EQ(d.Text(kLog), logBefore + "\r\n" + kSettingsSaveFailedText + "\r\n");
-    EXPECT_EQ(ReadBytes(FilePath(w)), Utf8ToGbkBytes(previous));
+    EXPECT_EQ(test::ReadFileBytes(FilePath(w)), Utf8ToGbkBytes(previous));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(w.programDir), {}), 1);  // no half-written file left
     if (broken.lockedFd >= 0) ::close(broken.lockedFd);
   }
@@ -290,7 +286,7 @@ TEST(SettingsFile, SavesInQuickSuccessionEachWriteTheWholeFile) {
   w.Click(kDynamic, kSave);
   w.Click(kDynamic, kSave);
   w.Run(2000);
-  EXPECT_EQ(ReadBytes(FilePath(w)), Utf8ToGbkBytes(kDefaultFile));
+  EXPECT_EQ(test::ReadFileBytes(FilePath(w)), Utf8ToGbkBytes(kDefaultFile));
   const std::string log = w.Text(kDynamic, kLog);
   size_t confirmations = 0;
   for (size_t at = log.find(kSettingsSavedText); at != std::string::npos; at = log.find(kSettingsSavedText, at + 1))

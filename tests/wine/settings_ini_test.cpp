@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "support/file_bytes.h"
 #include "dynamic/settings_file.h"
 #include "platform/posix/profile_posix.h"
 #include "support/ini_cases.h"
@@ -17,15 +18,6 @@ namespace rv::wine {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
 
 class IniUnderWine : public ::testing::TestWithParam<const char*> {
  protected:
@@ -58,7 +50,7 @@ TEST_P(IniUnderWine, ReadsAgreeWithTheHost) {
   for (const auto& c : test::IniReadCases()) {
     if (!chinese_ && !c.singleByteAgrees) continue;
     const std::string file = dir_ + "/read-" + std::to_string(compared++) + ".ini";
-    WriteBytes(file, c.file);
+    test::WriteFileBytes(file, c.file);
     EXPECT_EQ(Read(file, c.section, c.key, c.buffer), hostProfile_.ReadString(file, c.section, c.key, c.buffer))
         << c.name;
   }
@@ -70,14 +62,14 @@ TEST_P(IniUnderWine, WritesLeaveTheSameFiles) {
     const std::string stem = dir_ + "/write-" + std::to_string(n++);
     const std::string real = stem + "-real.ini", host = stem + "-host.ini";
     if (c.before != test::kNoFile) {
-      WriteBytes(real, c.before);
-      WriteBytes(host, c.before);
+      test::WriteFileBytes(real, c.before);
+      test::WriteFileBytes(host, c.before);
     }
     for (const auto& w : c.writes) {
       EXPECT_TRUE(Write(real, w[0], w[1], w[2])) << c.name;
       EXPECT_TRUE(hostProfile_.WriteString(host, w[0], w[1], w[2])) << c.name;
     }
-    EXPECT_EQ(ReadBytes(real), ReadBytes(host)) << c.name;
+    EXPECT_EQ(test::ReadFileBytes(real), test::ReadFileBytes(host)) << c.name;
     // Each side reads what the other wrote.
     for (const auto& w : c.writes) {
       EXPECT_EQ(Read(host, w[0], w[1], 256), hostProfile_.ReadString(real, w[0], w[1], 256)) << c.name;
@@ -89,7 +81,7 @@ TEST_P(IniUnderWine, TheSettingsFileKeepsItsChineseNameAndGbkTexts) {
   const std::string file = dir_ + "/" + kSettingsFileName;
   ASSERT_TRUE(Write(file, "1", test::kGbkMarkerKey, test::kGbkYes));
   ASSERT_TRUE(Write(file, "3", test::kGbkUserKey, "\xD3\xC3\xBB\xA7\xBC\xD7"));  // 用户甲
-  EXPECT_EQ(ReadBytes(file), "[1]\r\n" + test::kGbkMarkerKey + "=" + test::kGbkYes + "\r\n[3]\r\n" +
+  EXPECT_EQ(test::ReadFileBytes(file), "[1]\r\n" + test::kGbkMarkerKey + "=" + test::kGbkYes + "\r\n[3]\r\n" +
                                  test::kGbkUserKey + "=\xD3\xC3\xBB\xA7\xBC\xD7\r\n");
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), {}), 1);  // no file under another name
   EXPECT_EQ(Read(file, "1", test::kGbkMarkerKey, 1024), test::kGbkYes);

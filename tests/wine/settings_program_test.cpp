@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include "support/file_bytes.h"
 #include "dynamic/settings_file.h"
 #include "platform/codepage.h"
 #include "platform/posix/ini_text.h"
@@ -18,18 +19,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 class SettingsProgram : public WineSession, public ::testing::WithParamInterface<const char*> {
  protected:
   EnvVars Locale() const { return {{"LANG", GetParam()}}; }
   std::string FilePath() const { return appDir_ + "/" + kSettingsFileName; }
   // An item of the file as the program reads it, in UTF-8.
   std::string Item(const char* section, const char* key) {
-    return GbkBytesToUtf8(ini::Document::Parse(ReadBytes(FilePath())).Get(section, Utf8ToGbkBytes(key), 1024));
+    return GbkBytesToUtf8(ini::Document::Parse(test::ReadFileBytes(FilePath())).Get(section, Utf8ToGbkBytes(key), 1024));
   }
   // Waits until the file holds the item as given; false after timeoutMs.
   bool WaitItem(const char* section, const char* key, const std::string& value, int timeoutMs = 20000) {
@@ -69,7 +65,7 @@ TEST_P(SettingsProgram, SavedFromBothWindowsAndShownAgainAtTheNextStart) {
       "[11]\r\n记录每次换ip=是\r\n[12]\r\n启用服务器列表=否\r\n[14]\r\n掉线重拨=是\r\n[15]\r\n过滤重复ip=否\r\n"
       "[16]\r\nIE缓存和cookie=否\r\n[17]\r\n系统托盘=否\r\n[18]\r\n分析IP段位=4\r\n[19]\r\n总在最前=否\r\n"
       "[20]\r\n热键设置=否\r\n";
-  EXPECT_EQ(ReadBytes(FilePath()), Utf8ToGbkBytes(expected));
+  EXPECT_EQ(test::ReadFileBytes(FilePath()), Utf8ToGbkBytes(expected));
 
   // The advanced window: the filter ticked there and always-on-top, then saved.
   ASSERT_TRUE(Call("click 按钮_高级设置").ok);
@@ -125,14 +121,14 @@ TEST_P(SettingsProgram, AFailedSaveIsReportedAndKeepsTheFile) {
   DriverReply shown = Call(std::string("wait-text 编辑框_接收信息 20000 ") + kSettingsSaveFailedText);
   EXPECT_TRUE(shown.ok) << shown.error;
   other.Release();
-  EXPECT_EQ(ReadBytes(FilePath()), previous);
+  EXPECT_EQ(test::ReadFileBytes(FilePath()), previous);
 
   ASSERT_TRUE(Call("set 编辑框_接收信息").ok);
   fs::permissions(FilePath(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   ASSERT_TRUE(Call("click 按钮_记住所有配置").ok);
   shown = Call(std::string("wait-text 编辑框_接收信息 20000 ") + kSettingsSaveFailedText);
   EXPECT_TRUE(shown.ok) << shown.error;
-  EXPECT_EQ(ReadBytes(FilePath()), previous);
+  EXPECT_EQ(test::ReadFileBytes(FilePath()), previous);
   EXPECT_FALSE(fs::exists(FilePath() + ".tmp"));
 
   fs::permissions(FilePath(), fs::perms::owner_write, fs::perm_options::add);
