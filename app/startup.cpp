@@ -109,7 +109,6 @@ void DynamicLineExitFromMenu(App& app) {
 void DynamicLineExitFromCloseBox(App& app) {
   HangUpLine(app, Line::Dynamic);
   if (auto& save = app.hooks.settingsSave) save(app);
-  if (auto& logged = app.hooks.settingsSavedOnClose) logged(app);
   PumpingWait(app.rt(), 100);
   app.rt().EndProcess(0);
 }

@@ -1,6 +1,7 @@
 #include "app/wiring.h"
 
 #include "dynamic/server_list.h"
+#include "dynamic/advanced_settings.h"
 #include "iplookup/public_ip_query.h"
 #include "netenv/netenv.h"
 #include "supervision/supervision.h"
@@ -14,6 +15,7 @@ void WireProgram(App& app) {
   WireIpLookup(app);
   WireNetEnv(app);
   WireServerList(app);
+  WireSettings(app);
 
   // Last: it extends the creation steps plugged in above with the tooltips.
   WireForms(app);

@@ -58,3 +58,9 @@ if(EXISTS ${CMAKE_SOURCE_DIR}/tools/netprobe/main.cpp)
   target_link_options(netprobe PRIVATE -municode)
   target_link_libraries(netprobe PRIVATE rovanta_win32)
 endif()
+
+# The private-profile probe of the Wine tests: the program's INI backend, driven from standard input.
+if(EXISTS ${CMAKE_SOURCE_DIR}/tools/iniprobe/main.cpp)
+  add_executable(iniprobe ${CMAKE_SOURCE_DIR}/tools/iniprobe/main.cpp)
+  target_link_libraries(iniprobe PRIVATE rovanta_win32)
+endif()

@@ -48,8 +48,9 @@ struct StartupHooks {
   std::function<void(App&)> settingsLoad;          // settings file into the controls
   std::function<void(App&)> serverListStart;       // worker loading the server list
   std::function<void(App&)> dynamicTips;           // balloon tips, the last step
-  std::function<void(App&)> settingsSave;          // save all settings (runs to completion)
-  std::function<void(App&)> settingsSavedOnClose;  // log line after the close-box save
+  // Saves all settings and reports it in the message line and the results
+  // log; runs to completion (the exits wait for it).
+  std::function<void(App&)> settingsSave;
   // The dynamic line's check of a newly found address against the logged
   // ones: true when it was a duplicate and has been dealt with (its own line
   // written, a reconnect started), so the address line is not logged.

@@ -54,19 +54,6 @@ void SwitchStaticConnections(App& app, const SwitchTexts& texts, bool enable) {
   ShowInMessageLine(app, Line::Static, texts.done[wireless][wired]);
 }
 
-// The advanced settings window's drop-cut box edits the dynamic line's
-// option: ticking it ticks the alarm and unticks what would reconnect after a
-// drop, the main window's redial included. (The main windows' own boxes follow
-// the connect flows' interlock table.)
-constexpr const char* kAdvancedUntick[] = {ctl::kTimedReconnect, ctl::kListCycling, ctl::kDuplicateFilter};
-
-void ApplyAdvancedDropCut(App& app, Form& form) {
-  if (!form.Checked(ctl::kCutNetworkOnDrop)) return;
-  form.SetChecked(ctl::kAlarmOnDrop, true);
-  for (const char* box : kAdvancedUntick) form.SetChecked(box, false);
-  if (Form* main = app.forms.Find(ctl::kDynamicWindow)) main->SetChecked(ctl::kRedialOnDrop, false);
-}
-
 }  // namespace
 
 void CutLocalNetwork(App& app) { SwitchStaticConnections(app, kCutTexts, false); }
@@ -101,11 +88,6 @@ void StartCutNetwork(App& app, Line line) {
 
 void StartRestoreNetwork(App& app, Line line) {
   StartForLine(app, line, RestoreLocalNetwork, RenewAllAddresses);
-}
-
-void WireDropCutInterlocks(App& app) {
-  app.forms.On(ctl::kAdvancedWindow, ctl::kCutNetworkOnDrop, kEvClick,
-               [&app](const EventArgs& e) { ApplyAdvancedDropCut(app, *e.form); });
 }
 
 }  // namespace rv

@@ -14,8 +14,4 @@ void RestoreLocalNetwork(App& app);
 void ReleaseAllAddresses(App& app);
 void RenewAllAddresses(App& app);
 
-// The advanced settings window's drop-cut box: ticking it ticks the alarm and
-// unticks the options that would reconnect after a drop.
-void WireDropCutInterlocks(App& app);
-
 }  // namespace rv

@@ -5,10 +5,8 @@
 namespace rv {
 
 void WireNetEnv(App& app) {
-  // The advanced settings window runs the dynamic line's operations.
   const std::pair<const char*, Line> windows[] = {{ctl::kStaticWindow, Line::Static},
-                                                  {ctl::kDynamicWindow, Line::Dynamic},
-                                                  {ctl::kAdvancedWindow, Line::Dynamic}};
+                                                  {ctl::kDynamicWindow, Line::Dynamic}};
   for (auto [window, line] : windows) {
     app.forms.On(window, ctl::kDisableNetwork, kEvClick,
                  [&app, line](const EventArgs&) { StartCutNetwork(app, line); });
@@ -18,7 +16,6 @@ void WireNetEnv(App& app) {
       app.StartWorker([&app, line] { RepairDialState(app, line); });
     });
   }
-  WireDropCutInterlocks(app);
 }
 
 }  // namespace rv

@@ -18,6 +18,11 @@ class FilesApi {
   // The file's bytes, at most `maxBytes` of them; empty when it is missing
   // or cannot be read.
   virtual std::string ReadWhole(const std::string& path, size_t maxBytes) = 0;
+  // Deletes the file; true when it is gone (or was never there).
+  virtual bool Remove(const std::string& path) = 0;
+  // Moves `from` over `to` in one step. False, leaving both as they were,
+  // when `to` is read-only or held open by another writer.
+  virtual bool Replace(const std::string& from, const std::string& to) = 0;
 };
 
 }  // namespace rv

@@ -14,6 +14,7 @@ class BrowserStoreApi;
 class MidiOutApi;
 class ShellApi;
 class FilesApi;
+class ProfileApi;
 class SkinApi;
 
 struct Platform {
@@ -27,6 +28,7 @@ struct Platform {
   MidiOutApi* midi = nullptr;
   ShellApi* shell = nullptr;
   FilesApi* files = nullptr;
+  ProfileApi* profile = nullptr;
   SkinApi* skin = nullptr;
 };
 

@@ -37,6 +37,10 @@ wineserver=/usr/lib/wine/wineserver
 export WINEPREFIX="$root/build/wine-run-prefix"
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
+# The program's users run a Chinese Windows (ANSI code page 936): Wine takes
+# its code page from the locale (scripts/setup.sh generates it).
+export LANG=zh_CN.UTF-8
+unset LC_ALL LC_CTYPE
 
 xvfb_pid=""
 provider_pid=""

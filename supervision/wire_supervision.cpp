@@ -41,8 +41,6 @@ void WireSupervision(App& app) {
     // stops first, whatever the click then does to the box.
     app.forms.On(window, ctl::kAlarmOnDrop, kEvLeftButtonDown, [&app](const EventArgs&) { StopAlarm(app); });
   }
-  // The advanced settings window's drop test acts on the dynamic line.
-  OnClickWorker(app, ctl::kAdvancedWindow, ctl::kDropTest, Line::Dynamic, DropTest);
   for (const InterlockRule& rule : InterlockRules())
     app.forms.On(rule.window, rule.box, kEvClick, [&rule](const EventArgs& e) { ApplyInterlock(*e.form, rule); });
 }

@@ -46,10 +46,8 @@ void WireDynamicMenus(App& app) {
   OnClick(app, w, kActMessenger, messengerCard);
   OnClick(app, w, ctl::kAdvancedSettings, advanced);
 
-  for (const char* window : {ctl::kDynamicWindow, ctl::kAdvancedWindow}) {
-    OnClick(app, window, ctl::kDialErrorHelp, [&app] { OpenDialErrorHelp(app); });
-    OnClick(app, window, ctl::kPhoneHelp, [&app] { AskSupportAboutPhones(app); });
-  }
+  OnClick(app, w, ctl::kDialErrorHelp, [&app] { OpenDialErrorHelp(app); });
+  OnClick(app, w, ctl::kPhoneHelp, [&app] { AskSupportAboutPhones(app); });
 
   OnClick(app, ctl::kTopUpWindow, kActContactSupport, chat);
   OnClick(app, ctl::kTopUpWindow, kActMessenger, messengerCard);

@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <cstdio>
 #include <unistd.h>
 
 #include <algorithm>
@@ -57,6 +59,24 @@ std::string FilesPosix::ReadWhole(const std::string& path, size_t maxBytes) {
   }
   ::close(fd);
   return bytes;
+}
+
+bool FilesPosix::Remove(const std::string& path) {
+  return std::remove(HostPath(path).c_str()) == 0 || errno == ENOENT;
+}
+
+bool FilesPosix::Replace(const std::string& from, const std::string& to) {
+  const std::string target = HostPath(to);
+  struct stat st {};
+  if (::stat(target.c_str(), &st) == 0) {
+    if ((st.st_mode & 0222) == 0) return false;
+    int fd = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+    ::close(fd);
+    if (held) return false;
+  }
+  return std::rename(HostPath(from).c_str(), target.c_str()) == 0;
 }
 
 }  // namespace rv

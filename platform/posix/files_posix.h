@@ -13,6 +13,10 @@ class FilesPosix final : public FilesApi {
   std::string ProgramDir() override { return programDir_; }
   bool WriteWhole(const std::string& path, std::string_view bytes) override;
   std::string ReadWhole(const std::string& path, size_t maxBytes) override;
+  bool Remove(const std::string& path) override;
+  // A target without write permission counts as read-only, one another
+  // writer holds locked (flock) as held open.
+  bool Replace(const std::string& from, const std::string& to) override;
 
   // The host path of a program path: every "\\" becomes "/".
   static std::string HostPath(const std::string& path);

@@ -60,4 +60,16 @@ std::string FilesWin32::ReadWhole(const std::string& path, size_t maxBytes) {
   return bytes;
 }
 
+bool FilesWin32::Remove(const std::string& path) {
+  return DeleteFileW(Wide(path).c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND;
+}
+
+bool FilesWin32::Replace(const std::string& from, const std::string& to) {
+  // A read-only target is the user's word that the file stays as it is;
+  // not every system refuses to move a file over one.
+  const DWORD attributes = GetFileAttributesW(Wide(to).c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) return false;
+  return MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+}
+
 }  // namespace rv::win32

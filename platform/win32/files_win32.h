@@ -9,6 +9,8 @@ class FilesWin32 final : public FilesApi {
   std::string ProgramDir() override;
   bool WriteWhole(const std::string& path, std::string_view bytes) override;
   std::string ReadWhole(const std::string& path, size_t maxBytes) override;
+  bool Remove(const std::string& path) override;
+  bool Replace(const std::string& from, const std::string& to) override;
 };
 
 }  // namespace rv::win32

@@ -7,6 +7,7 @@
 #include "platform/win32/midi_win32.h"
 #include "platform/win32/net_connections_win32.h"
 #include "platform/win32/process_win32.h"
+#include "platform/win32/profile_win32.h"
 #include "platform/win32/ras_win32.h"
 #include "platform/win32/runtime_win32.h"
 #include "platform/win32/shell_win32.h"
@@ -24,6 +25,7 @@ struct Win32Platform::Backends {
   BrowserStoreWin32 browserStore;
   MidiWin32 midi;
   FilesWin32 files;
+  ProfileWin32 profile;
 };
 
 Win32Platform::Win32Platform() : backends_(std::make_unique<Backends>()) {
@@ -37,6 +39,7 @@ Win32Platform::Win32Platform() : backends_(std::make_unique<Backends>()) {
   platform_.browserStore = &backends_->browserStore;
   platform_.midi = &backends_->midi;
   platform_.files = &backends_->files;
+  platform_.profile = &backends_->profile;
 }
 
 Win32Platform::~Win32Platform() = default;

@@ -88,11 +88,11 @@ TEST(Exit, StaticExitHangsUpTheLiveConnection) {
 TEST(Exit, DynamicMenuExitWaitsForTheSettingsSave) {
   test::World w;
   std::atomic<bool> saved{false};
+  w.Start(Edition::Dynamic);
   w.app.hooks.settingsSave = [&](App& app) {
     PumpingWait(app.rt(), 2000);  // slower than the pause the exit makes
     saved = true;
   };
-  w.Start(Edition::Dynamic);
   w.app.state.dynamicEntrySuffix.Set("4");
   w.Menu("DynamicLineWindow", kActExit);
   w.Run(5000);
@@ -106,15 +106,14 @@ TEST(Exit, DynamicMenuExitWaitsForTheSettingsSave) {
 TEST(Exit, DynamicCloseBoxExitSavesOnTheUiThreadAndEnds) {
   test::World w;
   std::vector<std::string> steps;
+  w.Start(Edition::Dynamic);
   w.app.hooks.settingsSave = [&](App& app) {
     steps.push_back(w.sched.OnUiThread() ? "save on ui" : "save elsewhere");
   };
-  w.app.hooks.settingsSavedOnClose = [&](App&) { steps.push_back("logged"); };
-  w.Start(Edition::Dynamic);
   w.Close("DynamicLineWindow");
   w.Run(5000);
   EXPECT_TRUE(w.sched.ProcessEnded());
-  EXPECT_EQ(steps, (std::vector<std::string>{"save on ui", "logged"}));
+  EXPECT_EQ(steps, (std::vector<std::string>{"save on ui"}));
   EXPECT_EQ(w.ras.HangUps(), std::vector<RasHandle>{0});
   EXPECT_EQ(w.process.Commands(), ToolCommands("1"));
 }

@@ -28,6 +28,7 @@ World::World() {
   files = std::make_unique<FilesPosix>(programDir);
   app.platform.midi = &midi;
   app.platform.files = files.get();
+  app.platform.profile = &profile;
   app.config.programDir = programDir;
 }
 

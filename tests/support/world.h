@@ -9,6 +9,7 @@
 #include "core/app.h"
 #include "platform/folder_browser_store.h"
 #include "platform/posix/files_posix.h"
+#include "platform/posix/profile_posix.h"
 #include "platform/sim/scheduler.h"
 #include "platform/sim/sim_dialogs.h"
 #include "platform/sim/sim_http.h"
@@ -34,6 +35,7 @@ class World {
   // A fresh folder of real files as the program directory, removed at the end.
   std::string programDir;
   std::unique_ptr<FilesPosix> files;
+  ProfilePosix profile;
   sim::SimHttp http{sched};
   sim::SimNetConnections net{sched};
   // Real files under a fresh temporary folder, removed with the world.

@@ -108,7 +108,9 @@ std::vector<std::string> WineEnv(const std::string& prefix, const std::string& d
                   {"WINEDEBUG", "-all"},
                   {"WINEDLLOVERRIDES", "mscoree,mshtml="}};
   for (auto& [k, v] : extra) vars[k] = v;
+  // A variable given here replaces the host's (the first of two would win).
   std::vector<std::string> env = HostEnvironment();
+  std::erase_if(env, [&](const std::string& e) { return vars.count(e.substr(0, e.find('='))) != 0; });
   for (auto& [k, v] : vars) env.push_back(k + "=" + v);
   return env;
 }
