@@ -1,0 +1,46 @@
+#include "dynamic/duplicate_filter.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "dynamic/dynamic_controls.h"
+#include "dynamic/reconnect.h"
+#include "supervision/controls.h"
+#include "supervision/results_log.h"
+#include "vpn/vpn.h"
+
+namespace rv {
+
+std::string DuplicateKey(std::string_view address, DuplicateMode mode) {
+  if (mode == DuplicateMode::WholeAddress) return std::string(address);
+  const size_t lastDot = address.rfind('.');
+  return lastDot == std::string_view::npos ? std::string() : std::string(address.substr(0, lastDot));
+}
+
+bool LogHolds(std::string_view log, std::string_view key) {
+  if (key.empty() || key.size() > log.size()) return false;
+  // The log can hold a hundred thousand address lines, most of them full of
+  // the key's first characters: a skip table keeps the scan near memory speed.
+  const std::boyer_moore_horspool_searcher searcher(key.begin(), key.end());
+  return std::search(log.begin(), log.end(), searcher) != log.end();
+}
+
+bool DuplicateIpFilter(App& app, const std::string& address) {
+  Form& w = app.DynamicWindow();
+  if (!w.Checked(ctl::kDuplicateFilter)) return false;
+  const DuplicateMode mode =
+      w.Checked(ctl::kThreeGroups) ? DuplicateMode::FirstThreeGroups : DuplicateMode::WholeAddress;
+  const std::string key = DuplicateKey(address, mode);
+  app.state.duplicateKey.Set(key);
+  // One read of the log: other workers may append to it meanwhile.
+  if (!LogHolds(w.Text(ctl::kResultsLog), key)) return false;
+  const std::string text = "本次IP：" + address +
+                           (mode == DuplicateMode::FirstThreeGroups ? "【前三段】" : "") +
+                           "为重复IP，正在为您断开，重新连接获取新IP...";
+  Report(app, Line::Dynamic, text, "\r\n" + text + "\r\n");
+  PumpingWait(app, 500);
+  if (app.state.dynamicStop.load() != 1) StartReconnectForNewAddress(app);
+  return true;
+}
+
+}  // namespace rv
