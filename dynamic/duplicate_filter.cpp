@@ -1,8 +1,5 @@
 #include "dynamic/duplicate_filter.h"
 
-#include <algorithm>
-#include <functional>
-
 #include "dynamic/dynamic_controls.h"
 #include "dynamic/reconnect.h"
 #include "supervision/controls.h"
@@ -18,11 +15,7 @@ std::string DuplicateKey(std::string_view address, DuplicateMode mode) {
 }
 
 bool LogHolds(std::string_view log, std::string_view key) {
-  if (key.empty() || key.size() > log.size()) return false;
-  // The log can hold a hundred thousand address lines, most of them full of
-  // the key's first characters: a skip table keeps the scan near memory speed.
-  const std::boyer_moore_horspool_searcher searcher(key.begin(), key.end());
-  return std::search(log.begin(), log.end(), searcher) != log.end();
+  return !key.empty() && log.find(key) != std::string_view::npos;
 }
 
 bool DuplicateIpFilter(App& app, const std::string& address) {
@@ -32,8 +25,9 @@ bool DuplicateIpFilter(App& app, const std::string& address) {
       w.Checked(ctl::kThreeGroups) ? DuplicateMode::FirstThreeGroups : DuplicateMode::WholeAddress;
   const std::string key = DuplicateKey(address, mode);
   app.state.duplicateKey.Set(key);
-  // One read of the log: other workers may append to it meanwhile.
-  if (!LogHolds(w.Text(ctl::kResultsLog), key)) return false;
+  // One look at the log as it is now, without copying its megabytes; other
+  // workers may append to it.
+  if (!w.ReadText(ctl::kResultsLog, [&key](std::string_view log) { return LogHolds(log, key); })) return false;
   const std::string text = "本次IP：" + address +
                            (mode == DuplicateMode::FirstThreeGroups ? "【前三段】" : "") +
                            "为重复IP，正在为您断开，重新连接获取新IP...";
