@@ -97,7 +97,7 @@ void DynamicConnect(App& app) {
   const ConnectResult result = RunConnectAttempt(app, kLine);
   // A disconnect has given the controls back already; a later connect (F1
   // during the attempt's waits) owns the line now.
-  if (StopRequested(app, kLine) || Superseded(app, run)) return;
+  if (StopRequested(app, kLine) || Superseded(app, kLine, run)) return;
   if (result == ConnectResult::Connected)
     StartSupervisor(app, w, run);
   else if (result == ConnectResult::NotConnected)

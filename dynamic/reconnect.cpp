@@ -77,15 +77,15 @@ void ReconnectForNewAddress(App& app, int32_t run) {
 }
 
 void StartReconnectForNewAddress(App& app) {
-  const int32_t run = CurrentDynamicRun(app);
+  const int32_t run = LineRun(app, kLine);
   app.StartWorker([&app, run] { ReconnectForNewAddress(app, run); });
 }
 
 void DisconnectAndReconnect(App& app) {
-  const int32_t before = CurrentDynamicRun(app);
+  const int32_t before = LineRun(app, kLine);
   Disconnect(app, kLine);
   PumpingWait(app, 3000);
-  if (!Superseded(app, before)) DynamicConnect(app);
+  if (!Superseded(app, kLine, before)) DynamicConnect(app);
   PumpingWait(app, 1000);
 }
 

@@ -35,7 +35,7 @@ class CycleSlot {
     for (;;) {
       int32_t idle = 0;
       if (app_.state.dynamicCycleOwner.compare_exchange_strong(idle, run_)) return held_ = true;
-      if (Superseded(app_, run_) || StopRequested(app_, kLine)) return false;
+      if (Superseded(app_, kLine, run_) || StopRequested(app_, kLine)) return false;
       PumpingWait(app_, kSlotPollMs);
     }
   }
@@ -54,7 +54,7 @@ class Cycle {
     w_.SetText(ctl::kReconnectCount, "1");
     w_.SetEnabled(ctl::kReconnectPeriod, false);
     for (;;) {
-      if (app_.state.dynamicStop.load() != 0 || Superseded(app_, run_)) return;
+      if (app_.state.dynamicStop.load() != 0 || Superseded(app_, kLine, run_)) return;
       if (w_.Checked(ctl::kClearBrowser)) StartBrowserCleanup(app_);
       if (Ended()) return;
       const bool goOn = w_.Checked(ctl::kListCycling) ? ListPass() : SingleServerTurn();
@@ -66,7 +66,7 @@ class Cycle {
   // The stop test. A stop request gives the period box back; a superseded
   // cycle leaves every control to the cycle that replaced it.
   bool Ended() {
-    if (Superseded(app_, run_)) return true;
+    if (Superseded(app_, kLine, run_)) return true;
     if (!StopRequested(app_, kLine)) return false;
     w_.SetEnabled(ctl::kReconnectPeriod, true);
     return true;

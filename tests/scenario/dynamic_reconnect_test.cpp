@@ -93,6 +93,25 @@ TEST(DisconnectAndReconnect, F1OnASingleLineRedialsItsServer) {
   EXPECT_EQ(line.world.ras.Connections().size(), 1u);
 }
 
+TEST(DisconnectAndReconnect, AMonitorThatSleptThroughThePauseEndsAndLeavesOneWatching) {
+  // The monitor checks every 10 s: it is still waiting when the new connect
+  // has set the stop flag back to 0.
+  DynamicLine line;
+  line.world.app.state.dynamicServer.Set("10.20.0.7");
+  line.W().SetText("编辑框_监控时间秒", "10");
+  line.Tick("选择框_记录每次连接ip", false);
+  line.Click("按钮_连接");
+  ASSERT_TRUE(line.world.RunUntil([&] { return line.Message().rfind("已连接成功！", 0) == 0; }, 10000));
+  line.Click(kF1);
+  line.world.Run(60000);
+  EXPECT_EQ(line.world.sched.LiveProgramThreads(), 2);  // the UI and one monitor
+  // A drop now is handled once: one redial, not one per monitor.
+  line.world.ras.DropConnection(EntryName("1"));
+  line.world.Run(30000);
+  EXPECT_EQ(line.world.ras.Dials().size(), 3u);
+  EXPECT_EQ(line.world.sched.LiveProgramThreads(), 1);  // the redial ends with the line up, recording off
+}
+
 TEST(ReconnectForNewAddress, ASingleLineIsRedialedUntilANewAddressComes) {
   DynamicLine line;
   line.world.app.state.dynamicServer.Set("10.20.0.7");
