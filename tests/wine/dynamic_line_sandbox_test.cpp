@@ -5,7 +5,6 @@
 // filter on, and stops on 按钮_断开. Screenshots go to the artifact folder.
 #include <algorithm>
 #include <chrono>
-#include <regex>
 #include <thread>
 
 #include "platform/codepage.h"
@@ -27,13 +26,6 @@ constexpr const char* kCities =
     R"({"name":"温州","status":"1","address":"wz.sandbox"}])";
 constexpr const char* kMaintenance = "\r\nnb.sandbox此城市 维护中 ，自动换下一个城市连接\r\n";
 constexpr const char* kStopped = "注意：已手动停止并成功断开连接，请重新连接使用。";
-
-std::vector<std::string> LoggedAddresses(const std::string& log) {
-  std::vector<std::string> out;
-  static const std::regex line("当前IP：([0-9.]+)，地区：");
-  for (std::sregex_iterator it(log.begin(), log.end(), line), end; it != end; ++it) out.push_back((*it)[1]);
-  return out;
-}
 
 class DynamicLineAgainstSandbox : public WineSession {
  protected:

@@ -1,6 +1,7 @@
 #include "wine/sandbox_program.h"
 
 #include <chrono>
+#include <regex>
 #include <thread>
 
 #include "sandbox/vpn_scenario.h"
@@ -11,6 +12,13 @@ ProgramFiles SandboxFiles(sandbox::Provider& provider) {
   return {{"sandbox.ini", "[Sandbox]\r\nEnabled=1\r\nProvider=" + provider.Url() +
                               "\r\nIpEchoPageA=" + provider.echo().PageAUrl() +
                               "\r\nIpEchoServiceB=" + provider.echo().ServiceBUrl() + "\r\n"}};
+}
+
+std::vector<std::string> LoggedAddresses(const std::string& log) {
+  std::vector<std::string> out;
+  static const std::regex line("当前IP：([0-9.]+)，地区：");
+  for (std::sregex_iterator it(log.begin(), log.end(), line), end; it != end; ++it) out.push_back((*it)[1]);
+  return out;
 }
 
 std::string StaticWindowUser::Text(const std::string& control) {

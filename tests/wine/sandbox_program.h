@@ -15,6 +15,9 @@ namespace rv::wine {
 // sandbox.ini for the program: the provider's service and its echo sites.
 ProgramFiles SandboxFiles(sandbox::Provider& provider);
 
+// The addresses of a results log's address lines ("当前IP：...，地区："), in order.
+std::vector<std::string> LoggedAddresses(const std::string& log);
+
 // The user at StaticLineWindow, through the driver.
 class StaticWindowUser {
  public:

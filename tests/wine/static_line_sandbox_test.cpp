@@ -41,14 +41,6 @@ std::string AddressLine(const sandbox::PublicAddress& a) {
   return "当前IP：" + a.address + "，地区：" + a.region;
 }
 
-// The addresses of the log's result lines, in order.
-std::vector<std::string> LoggedAddresses(const std::string& log) {
-  std::vector<std::string> out;
-  static const std::regex line("当前IP：([0-9.]+)，地区：");
-  for (std::sregex_iterator it(log.begin(), log.end(), line), end; it != end; ++it) out.push_back((*it)[1]);
-  return out;
-}
-
 class StaticLineAgainstSandbox : public WineSession {
  protected:
   void SetUp() override {
