@@ -1,9 +1,8 @@
 #include "dynamic/duplicate_filter.h"
 
-#include "dynamic/dynamic_controls.h"
+#include "core/controls.h"
+#include "core/message_line.h"
 #include "dynamic/reconnect.h"
-#include "supervision/controls.h"
-#include "supervision/results_log.h"
 #include "vpn/vpn.h"
 
 namespace rv {
@@ -22,7 +21,7 @@ bool DuplicateIpFilter(App& app, const std::string& address) {
   Form& w = app.DynamicWindow();
   if (!w.Checked(ctl::kDuplicateFilter)) return false;
   const DuplicateMode mode =
-      w.Checked(ctl::kThreeGroups) ? DuplicateMode::FirstThreeGroups : DuplicateMode::WholeAddress;
+      w.Checked(ctl::kCompareThreeParts) ? DuplicateMode::FirstThreeGroups : DuplicateMode::WholeAddress;
   const std::string key = DuplicateKey(address, mode);
   app.state.duplicateKey.Set(key);
   // One look at the log as it is now, without copying its megabytes; other
@@ -32,7 +31,7 @@ bool DuplicateIpFilter(App& app, const std::string& address) {
                            (mode == DuplicateMode::FirstThreeGroups ? "【前三段】" : "") +
                            "为重复IP，正在为您断开，重新连接获取新IP...";
   Report(app, Line::Dynamic, text, "\r\n" + text + "\r\n");
-  PumpingWait(app, 500);
+  PumpingWait(app.rt(), 500);
   if (app.state.dynamicStop.load() != 1) StartReconnectForNewAddress(app);
   return true;
 }

@@ -1,16 +1,15 @@
 #include "dynamic/dynamic_connect.h"
 
-#include "app/notice_box.h"
-#include "dynamic/dynamic_controls.h"
+#include "core/control_text.h"
+#include "core/controls.h"
+#include "core/message_line.h"
+#include "core/notice_box.h"
 #include "dynamic/dynamic_run.h"
 #include "dynamic/server_cycle.h"
 #include "supervision/collaborators.h"
 #include "supervision/connect_flow.h"
-#include "supervision/control_text.h"
-#include "supervision/controls.h"
 #include "supervision/line_ops.h"
 #include "supervision/link_monitor.h"
-#include "supervision/results_log.h"
 
 namespace rv {
 

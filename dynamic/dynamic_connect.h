@@ -1,7 +1,7 @@
 #pragma once
 // The connect of DynamicLineWindow and the handlers of its connect, F1 and
 // option boxes.
-#include "app/app.h"
+#include "core/app.h"
 
 namespace rv {
 

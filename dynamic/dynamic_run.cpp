@@ -15,7 +15,7 @@ int32_t BeginDynamicRun(App& app) {
 bool RunWait(App& app, int32_t run, int64_t ms) {
   while (ms > 0) {
     const int64_t step = std::min(ms, kRunCheckMs);
-    PumpingWait(app, step);
+    PumpingWait(app.rt(), step);
     ms -= step;
     if (Superseded(app, Line::Dynamic, run)) return false;
   }

@@ -5,7 +5,7 @@
 // new line's workers.
 #include <cstdint>
 
-#include "app/app.h"
+#include "core/app.h"
 
 namespace rv {
 

@@ -2,15 +2,15 @@
 
 #include <optional>
 
+#include "core/controls.h"
+#include "core/message_line.h"
 #include "dynamic/dynamic_connect.h"
 #include "dynamic/dynamic_run.h"
 #include "supervision/collaborators.h"
 #include "supervision/connect_flow.h"
-#include "supervision/controls.h"
 #include "supervision/disconnect.h"
 #include "supervision/line_ops.h"
 #include "supervision/link_monitor.h"
-#include "supervision/results_log.h"
 #include "vpn/vpn.h"
 
 namespace rv {
@@ -84,9 +84,9 @@ void StartReconnectForNewAddress(App& app) {
 void DisconnectAndReconnect(App& app) {
   const int32_t before = LineRun(app, kLine);
   Disconnect(app, kLine);
-  PumpingWait(app, 3000);
+  PumpingWait(app.rt(), 3000);
   if (!Superseded(app, kLine, before)) DynamicConnect(app);
-  PumpingWait(app, 1000);
+  PumpingWait(app.rt(), 1000);
 }
 
 }  // namespace rv

@@ -3,7 +3,7 @@
 // reconnect for a new address after the duplicate filter rejected one.
 #include <cstdint>
 
-#include "app/app.h"
+#include "core/app.h"
 
 namespace rv {
 

@@ -3,15 +3,15 @@
 #include <optional>
 #include <string>
 
-#include "dynamic/dynamic_controls.h"
+#include "core/control_text.h"
+#include "core/controls.h"
+#include "core/message_line.h"
 #include "dynamic/dynamic_run.h"
+#include "dynamic/server_columns.h"
 #include "supervision/collaborators.h"
 #include "supervision/connect_flow.h"
-#include "supervision/control_text.h"
-#include "supervision/controls.h"
 #include "supervision/disconnect.h"
 #include "supervision/line_ops.h"
-#include "supervision/results_log.h"
 #include "vpn/vpn.h"
 
 namespace rv {
@@ -36,7 +36,7 @@ class CycleSlot {
       int32_t idle = 0;
       if (app_.state.dynamicCycleOwner.compare_exchange_strong(idle, run_)) return held_ = true;
       if (Superseded(app_, kLine, run_) || StopRequested(app_, kLine)) return false;
-      PumpingWait(app_, kSlotPollMs);
+      PumpingWait(app_.rt(), kSlotPollMs);
     }
   }
 

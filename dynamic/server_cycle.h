@@ -5,7 +5,7 @@
 // reconnection of the one server. The mode is read at every turn.
 #include <cstdint>
 
-#include "app/app.h"
+#include "core/app.h"
 
 namespace rv {
 

@@ -1,9 +1,8 @@
 #include "dynamic/dynamic_connect.h"
-#include "dynamic/dynamic_controls.h"
+#include "core/controls.h"
 #include "dynamic/duplicate_filter.h"
 #include "dynamic/reconnect.h"
 #include "supervision/connect_flow.h"
-#include "supervision/controls.h"
 
 namespace rv {
 

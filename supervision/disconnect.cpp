@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "app/notice_box.h"
+#include "core/control_text.h"
+#include "core/controls.h"
+#include "core/notice_box.h"
 #include "supervision/alarm.h"
 #include "supervision/collaborators.h"
 #include "supervision/connect_flow.h"
-#include "supervision/control_text.h"
-#include "supervision/controls.h"
 #include "supervision/line_ops.h"
 #include "supervision/results_log.h"
 #include "vpn/vpn.h"
@@ -21,7 +21,7 @@ void Disconnect(App& app, Line line) {
   app.state.Stop(line) = 1;
   SetMessage(app, line, "注意：正在断开中...【还没断开完成不要点击连接！】");
   HangUpCurrentConnection(app);
-  PumpingWait(app, 500);
+  PumpingWait(app.rt(), 500);
   HangUpLineEntry(app, line);
   w.SetEnabled(ctl::kMonitorInterval, true);
   w.SetEnabled(ctl::kReconnectPeriod, true);
@@ -83,7 +83,7 @@ void TimedReconnectLoop(App& app) {
     return true;
   };
   auto wait = [&](int64_t ms) {
-    PumpingWait(app, ms);
+    PumpingWait(app.rt(), ms);
     return true;
   };
   int cycle = 1;
@@ -100,7 +100,7 @@ void TimedReconnectLoop(App& app) {
 
 void DropTest(App& app, Line line) {
   HangUpCurrentConnection(app);
-  PumpingWait(app, 500);
+  PumpingWait(app.rt(), 500);
   SetMessage(app, line,
              line == Line::Static
                  ? "注意：测试掉线完成，要测试掉线同时断开本地连接的，必须勾选上【掉线断网】才有效！"

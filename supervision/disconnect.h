@@ -4,7 +4,7 @@
 // the two interval boxes.
 #include <functional>
 
-#include "app/app.h"
+#include "core/app.h"
 
 namespace rv {
 

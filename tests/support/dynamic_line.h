@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/connection_title.h"
+#include "vpn/connection_title.h"
 #include "platform/http.h"
 #include "support/world.h"
 

@@ -9,7 +9,7 @@
 
 #include "platform/codepage.h"
 #include "sandbox/vpn_scenario.h"
-#include "supervision/controls.h"
+#include "core/controls.h"
 #include "wine/sandbox_program.h"
 
 namespace rv::wine {
