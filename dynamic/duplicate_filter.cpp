@@ -1,5 +1,7 @@
 #include "dynamic/duplicate_filter.h"
 
+#include <cstring>
+
 #include "core/controls.h"
 #include "core/message_line.h"
 #include "dynamic/reconnect.h"
@@ -14,7 +16,19 @@ std::string DuplicateKey(std::string_view address, DuplicateMode mode) {
 }
 
 bool LogHolds(std::string_view log, std::string_view key) {
-  return !key.empty() && log.find(key) != std::string_view::npos;
+  const size_t m = key.size();
+  if (m == 0 || m > log.size()) return false;
+  // Addresses mostly begin with "1" or "2", the commonest digits of a log of
+  // addresses; a key's last digit is far rarer, so candidates are found by it
+  // (a byte search), then compared whole.
+  const char* const begin = log.data();
+  const char* const end = begin + log.size();
+  for (const char* p = begin + m - 1; p < end; ++p) {
+    p = static_cast<const char*>(std::memchr(p, key[m - 1], static_cast<size_t>(end - p)));
+    if (!p) return false;
+    if (std::memcmp(p + 1 - m, key.data(), m - 1) == 0) return true;
+  }
+  return false;
 }
 
 bool DuplicateIpFilter(App& app, const std::string& address) {
