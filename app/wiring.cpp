@@ -2,6 +2,7 @@
 
 #include "dynamic/server_list.h"
 #include "dynamic/advanced_settings.h"
+#include "dynamic/dynamic_connect.h"
 #include "iplookup/public_ip_query.h"
 #include "netenv/netenv.h"
 #include "supervision/supervision.h"
@@ -16,6 +17,7 @@ void WireProgram(App& app) {
   WireNetEnv(app);
   WireServerList(app);
   WireSettings(app);
+  WireDynamicConnect(app);
 
   // Last: it extends the creation steps plugged in above with the tooltips.
   WireForms(app);

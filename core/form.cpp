@@ -130,6 +130,11 @@ RV_GETTER(std::string, Picture, picture)
 RV_GETTER(std::string, Tip, tip)
 #undef RV_GETTER
 
+bool Form::ReadText(const std::string& control, const std::function<bool(std::string_view)>& reader) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return reader(At(control).text);
+}
+
 void Form::SetText(const std::string& control, const std::string& text) {
   Mutate(control, Change::Text, [&](ControlState& s) {
     s.text = text;

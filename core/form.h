@@ -6,6 +6,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -92,6 +93,10 @@ class Form {
 
   // Controls.
   std::string Text(const std::string& control) const;
+  // Hands the text to `reader` under the form's lock, without a copy: for
+  // one look through a long text (a results log of megabytes) while other
+  // threads may append to it. `reader` must not call back into the form.
+  bool ReadText(const std::string& control, const std::function<bool(std::string_view)>& reader) const;
   void SetText(const std::string& control, const std::string& text);
   void Append(const std::string& control, const std::string& text);
   // Replaces the text of `control` and appends `appended` to `log` as one

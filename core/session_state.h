@@ -29,6 +29,12 @@ struct SessionState {
   SharedText dynamicServer;
   SharedText dynamicEntrySuffix;
   std::atomic<int32_t> dynamicStop{0};
+  // Counts the dynamic line's connects. Its workers remember the count they
+  // were started under; once a later connect has changed it they have been
+  // superseded and end at their next wait, touching nothing.
+  std::atomic<int32_t> dynamicRun{0};
+  // The run whose server cycle is alive, 0 when none: one cycle at a time.
+  std::atomic<int32_t> dynamicCycleOwner{0};
 
   std::atomic<RasHandle> connectionHandle{0};
   std::atomic<int32_t> dialInProgress{0};

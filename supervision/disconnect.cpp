@@ -31,16 +31,47 @@ void Disconnect(App& app, Line line) {
   w.SetEnabled(ctl::kDisconnect, true);
 }
 
-namespace {
-
-// The period P in whole seconds (the fraction dropped); the loop holds the
-// line P - 20 seconds beyond its fixed waits.
-int64_t HoldMs(Form& w) {
+int64_t PeriodHoldMs(Form& w) {
   const double period = DecimalValue(w.Text(ctl::kReconnectPeriod));
   return SecondsToMs(std::trunc(period) - 20);
 }
 
-}  // namespace
+bool TimedReconnectTurn(App& app, Line line, const std::function<bool()>& stopped,
+                        const std::function<bool(int64_t)>& wait) {
+  Form& w = app.Window(line);
+  auto waitThenTest = [&](int64_t ms) { return stopped() || !wait(ms) || stopped(); };
+  if (waitThenTest(10000)) return false;
+  if (!IsEntryConnected(app, LineEntryName(app, line))) {
+    // The last dial failed: retry it on the next entry name.
+    HangUpCurrentConnection(app);
+    Report(app, line, "本次连接失败！下一步进行中...", "\r\n本次连接失败！不查询ip\r\n");
+    if (!wait(7000)) return false;
+    HangUpLineEntry(app, line);
+    RotateEntrySuffix(app, line);
+    WriteLineEntry(app, line);
+  }
+  while (IsEntryConnected(app, LineEntryName(app, line))) {
+    if (stopped()) return false;
+    if (w.Checked(ctl::kRecordIp)) {
+      StartIpQuery(app, line);
+      if (!wait(5000)) return false;
+    }
+    if (stopped()) return false;
+    if (const int64_t hold = PeriodHoldMs(w); hold > 0 && !wait(hold)) return false;
+    if (stopped()) return false;
+    SetMessage(app, line, "正在自动断开连接...");
+    HangUpCurrentConnection(app);
+    if (!wait(2000)) return false;
+    if (stopped()) return false;
+  }
+  if (stopped()) return false;
+  SetMessage(app, line,
+             "已自动断开，正在进行自动连接，服务器地址【" + TrimSpaces(app.state.Server(line).Get()) + "】");
+  if (waitThenTest(3000)) return false;
+  // The entry is dialed as it was written last.
+  DialLine(app, line);
+  return !stopped();
+}
 
 void TimedReconnectLoop(App& app) {
   constexpr Line line = Line::Static;
@@ -51,44 +82,17 @@ void TimedReconnectLoop(App& app) {
     w.SetEnabled(ctl::kReconnectPeriod, true);
     return true;
   };
-  auto wait = [&](int64_t ms) { return stopped() || (PumpingWait(app.rt(), ms), stopped()); };
+  auto wait = [&](int64_t ms) {
+    PumpingWait(app.rt(), ms);
+    return true;
+  };
   int cycle = 1;
   w.SetText(ctl::kReconnectCount, "1");
   w.SetEnabled(ctl::kReconnectPeriod, false);
   for (;;) {
     if (app.state.Stop(line).load() != 0) return;
     if (w.Checked(ctl::kClearBrowser)) StartBrowserCleanup(app);
-    if (wait(10000)) return;
-    if (!IsEntryConnected(app, LineEntryName(app, line))) {
-      // The last dial failed: retry it on the next entry name.
-      HangUpCurrentConnection(app);
-      Report(app, line, "本次连接失败！下一步进行中...", "\r\n本次连接失败！不查询ip\r\n");
-      PumpingWait(app.rt(), 7000);
-      HangUpLineEntry(app, line);
-      RotateEntrySuffix(app, line);
-      WriteLineEntry(app, line);
-    }
-    while (IsEntryConnected(app, LineEntryName(app, line))) {
-      if (stopped()) return;
-      if (w.Checked(ctl::kRecordIp)) {
-        StartIpQuery(app, line);
-        PumpingWait(app.rt(), 5000);
-      }
-      if (stopped()) return;
-      if (const int64_t hold = HoldMs(w); hold > 0) PumpingWait(app.rt(), hold);
-      if (stopped()) return;
-      SetMessage(app, line, "正在自动断开连接...");
-      HangUpCurrentConnection(app);
-      PumpingWait(app.rt(), 2000);
-      if (stopped()) return;
-    }
-    if (stopped()) return;
-    SetMessage(app, line,
-               "已自动断开，正在进行自动连接，服务器地址【" + TrimSpaces(app.state.staticServer.Get()) + "】");
-    if (wait(3000)) return;
-    // The entry is dialed as it was written last.
-    DialLine(app, line);
-    if (stopped()) return;
+    if (!TimedReconnectTurn(app, line, stopped, wait)) return;
     ++cycle;
     w.SetText(ctl::kReconnectCount, std::to_string(cycle));
   }

@@ -2,6 +2,8 @@
 // Ending and renewing a line: the disconnect of either main window, the
 // static line's timed reconnect loop, the drop test and the validators of
 // the two interval boxes.
+#include <functional>
+
 #include "core/app.h"
 
 namespace rv {
@@ -11,6 +13,16 @@ void Disconnect(App& app, Line line);
 // Static window: drops and redials the line every period so that the
 // public address changes; counts the cycles.
 void TimedReconnectLoop(App& app);
+// One cycle of timed reconnection of the line: wait 10 s, retry a failed
+// dial on the next entry name, hold the connection for the period (querying
+// the address when ticked), hang up and redial. `stopped` is the caller's
+// stop test and `wait` its pause (false: the caller has been superseded).
+// Returns true when the redial was made and the caller counts a cycle.
+bool TimedReconnectTurn(App& app, Line line, const std::function<bool()>& stopped,
+                        const std::function<bool(int64_t)>& wait);
+// The period box's seconds (fraction dropped) less 20, in milliseconds; 0
+// when the period is 20 or less.
+int64_t PeriodHoldMs(Form& window);
 // Worker of 按钮_测试: hangs up without raising the stop flag, so that the
 // link monitor sees a real drop.
 void DropTest(App& app, Line line);

@@ -11,6 +11,10 @@ std::string LineEntryName(App& app, Line line) { return EntryName(app.state.Entr
 
 bool StopRequested(App& app, Line line) { return app.state.Stop(line).load() == 1; }
 
+int32_t LineRun(App& app, Line line) { return line == Line::Dynamic ? app.state.dynamicRun.load() : 0; }
+
+bool Superseded(App& app, Line line, int32_t run) { return LineRun(app, line) != run; }
+
 void WriteLineEntry(App& app, Line line) {
   Form& w = app.Window(line);
   WriteVpnEntry(app, LineEntryName(app, line), TrimSpaces(w.Text(ctl::kUser)),

@@ -11,6 +11,11 @@ namespace rv {
 // ConnectionTitle + the line's entry suffix, as it is now.
 std::string LineEntryName(App& app, Line line);
 bool StopRequested(App& app, Line line);
+// Every dynamic connect begins a new run of the dynamic line; a worker
+// started under an earlier run has been superseded and ends at its next
+// wait without touching the controls. The static line has one run.
+int32_t LineRun(App& app, Line line);
+bool Superseded(App& app, Line line, int32_t run);
 // WriteVpnEntry under the current entry name with the window's trimmed user
 // name and password, the trimmed server address and the tunnel type code.
 void WriteLineEntry(App& app, Line line);

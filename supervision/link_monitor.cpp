@@ -14,12 +14,12 @@ namespace rv {
 namespace {
 
 // The detection passes: true when the link was found down twice, false when
-// the stop flag ended them.
-bool LinkDropped(App& app, Line line) {
+// the stop flag ended them or a later connect superseded the monitor's run.
+bool LinkDropped(App& app, Line line, int32_t run) {
   Form& w = app.Window(line);
   int count = 0;
   for (int pass = 1; pass <= 2; ++pass) {
-    if (StopRequested(app, line)) return false;
+    if (StopRequested(app, line) || Superseded(app, line, run)) return false;
     // A failed check ends the pass; the next pass checks again at once.
     while (IsEntryConnected(app, LineEntryName(app, line))) {
       ++count;
@@ -29,7 +29,8 @@ bool LinkDropped(App& app, Line line) {
                  "已连接成功！正在每" + TrimSpaces(interval) + "秒检测一次，目前第" +
                      std::to_string(count) + "次正常！");
       w.SetText(ctl::kMonitorCount, std::to_string(count));
-      if (!WaitUnlessStopped(app, line, SecondsToMs(DecimalValue(w.Text(ctl::kMonitorInterval)))))
+      if (!WaitUnlessStopped(app, line, SecondsToMs(DecimalValue(w.Text(ctl::kMonitorInterval)))) ||
+          Superseded(app, line, run))
         return false;
     }
   }
@@ -38,9 +39,12 @@ bool LinkDropped(App& app, Line line) {
 
 // Redials until the link is back. Returns when it is back (a new monitor
 // carries on if recording is ticked) or when the stop flag is seen.
-void RedialLoop(App& app, Line line) {
+void RedialLoop(App& app, Line line, int32_t run) {
   Form& w = app.Window(line);
-  auto stopExit = [&] { w.SetEnabled(ctl::kReconnectPeriod, true); };
+  auto stopExit = [&] {
+    if (!Superseded(app, line, run)) w.SetEnabled(ctl::kReconnectPeriod, true);
+  };
+  auto wait = [&](int64_t ms) { return WaitUnlessStopped(app, line, ms) && !Superseded(app, line, run); };
   while (!IsEntryConnected(app, LineEntryName(app, line))) {
     SetMessage(app, line, "注意：出现掉线情况，正在拼命为您重拨修复中...");
     HangUpLineEntry(app, line);
@@ -48,26 +52,26 @@ void RedialLoop(App& app, Line line) {
     WriteLineEntry(app, line);
     DialLine(app, line);
     AppendLog(app, line, "\r\n【" + app.state.Server(line).Get() + "】");
-    if (!WaitUnlessStopped(app, line, 10000)) return stopExit();
+    if (!wait(10000)) return stopExit();
     if (!IsEntryConnected(app, LineEntryName(app, line))) {
       HangUpCurrentConnection(app);
       Report(app, line, "本次重拨连接失败！下一步进行中...", "\r\n本次重拨连接失败！下一步进行中...");
-      if (!WaitUnlessStopped(app, line, 2000)) return stopExit();
+      if (!wait(2000)) return stopExit();
       HangUpLineEntry(app, line);
       RotateEntrySuffix(app, line);
       if (w.Checked(ctl::kRecordIp)) {
         Report(app, line, "连接失败不查询IP值，继续进行...", "\r\n连接失败不查询IP值，继续进行...\r\n");
-        if (!WaitUnlessStopped(app, line, 1000)) return stopExit();
+        if (!wait(1000)) return stopExit();
       }
       continue;
     }
     // Without recording the line stays up unsupervised, as it was chosen.
     if (w.Checked(ctl::kRecordIp)) {
       Report(app, line, "已重拨连接成功，继续进行监控中...", "\r\n已重拨连接成功，继续进行监控中...\r\n");
-      if (!WaitUnlessStopped(app, line, 1000)) return stopExit();
+      if (!wait(1000)) return stopExit();
       app.StartWorker([&app, line] { LinkMonitor(app, line); });
       StartIpQuery(app, line);
-      if (!WaitUnlessStopped(app, line, 5000)) return stopExit();
+      if (!wait(5000)) return stopExit();
     }
   }
 }
@@ -88,11 +92,14 @@ void ReleaseLine(App& app, Line line) {
 }  // namespace
 
 void LinkMonitor(App& app, Line line) {
-  const bool dropped = LinkDropped(app, line);
+  const int32_t run = LineRun(app, line);
+  const bool dropped = LinkDropped(app, line, run);
+  // The line belongs to the connect that superseded this monitor.
+  if (Superseded(app, line, run)) return;
   app.Window(line).SetTextColor(ctl::kMessageLine, kBlack);
   if (!dropped || StopRequested(app, line)) return GiveLineBack(app, line);
   if (Ticked(app, line, ctl::kRedialOnDrop))
-    RedialLoop(app, line);
+    RedialLoop(app, line, run);
   else
     ReleaseLine(app, line);
 }

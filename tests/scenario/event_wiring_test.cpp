@@ -59,12 +59,6 @@ constexpr const char* kAdv = "AdvancedSettingsWindow";
 // Still to come, with the issue that wires each one.
 const std::set<Declared>& StillToCome() {
   static const std::set<Declared> list = {
-      // Issue 13: the dynamic connect and its option boxes, the F1 reconnect.
-      {kDyn, "按钮_连接", kEvClick},
-      {kDyn, "选择框_服务器列表拨号", kEvClick},
-      {kDyn, "选择框_启动过滤重复ip", kEvClick},
-      {kDyn, "选择框_连接成功系统托盘", kEvClick},
-      {kDyn, "标签_热键标签", kEvClick},
       // Issue 14: the settings file and the advanced settings window.
       {kDyn, "按钮_记住所有配置", kEvClick},
       {kAdv, "选择框_服务器列表拨号", kEvClick},

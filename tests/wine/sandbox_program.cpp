@@ -1,6 +1,7 @@
 #include "wine/sandbox_program.h"
 
 #include <chrono>
+#include <regex>
 #include <thread>
 
 #include "platform/sandbox/sandbox_wire.h"
@@ -14,6 +15,13 @@ ProgramFiles SandboxFiles(sandbox::Provider& provider) {
                               "\r\nIpEchoServiceB=" + provider.echo().ServiceBUrl() +
                               "\r\nLists=http://127.0.0.1:" + std::to_string(provider.lists().port()) + "\r\n"},
           {sandbox_wire::kKeyFileName, provider.key() + "\n"}};
+}
+
+std::vector<std::string> LoggedAddresses(const std::string& log) {
+  std::vector<std::string> out;
+  static const std::regex line("当前IP：([0-9.]+)，地区：");
+  for (std::sregex_iterator it(log.begin(), log.end(), line), end; it != end; ++it) out.push_back((*it)[1]);
+  return out;
 }
 
 std::string StaticWindowUser::Text(const std::string& control) {

@@ -16,6 +16,9 @@ namespace rv::wine {
 // and the provider's key beside it, as the provider's --key-file writes it.
 ProgramFiles SandboxFiles(sandbox::Provider& provider);
 
+// The addresses of a results log's address lines ("当前IP：...，地区："), in order.
+std::vector<std::string> LoggedAddresses(const std::string& log);
+
 // The user at StaticLineWindow, through the driver.
 class StaticWindowUser {
  public:

@@ -5,7 +5,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -39,14 +38,6 @@ const std::vector<std::string> kDialTexts = {
 
 std::string AddressLine(const sandbox::PublicAddress& a) {
   return "当前IP：" + a.address + "，地区：" + a.region;
-}
-
-// The addresses of the log's result lines, in order.
-std::vector<std::string> LoggedAddresses(const std::string& log) {
-  std::vector<std::string> out;
-  static const std::regex line("当前IP：([0-9.]+)，地区：");
-  for (std::sregex_iterator it(log.begin(), log.end(), line), end; it != end; ++it) out.push_back((*it)[1]);
-  return out;
 }
 
 class StaticLineAgainstSandbox : public WineSession {

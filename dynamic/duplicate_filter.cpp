@@ -1,0 +1,53 @@
+#include "dynamic/duplicate_filter.h"
+
+#include <cstring>
+
+#include "core/controls.h"
+#include "core/message_line.h"
+#include "dynamic/reconnect.h"
+#include "vpn/vpn.h"
+
+namespace rv {
+
+std::string DuplicateKey(std::string_view address, DuplicateMode mode) {
+  if (mode == DuplicateMode::WholeAddress) return std::string(address);
+  const size_t lastDot = address.rfind('.');
+  return lastDot == std::string_view::npos ? std::string() : std::string(address.substr(0, lastDot));
+}
+
+bool LogHolds(std::string_view log, std::string_view key) {
+  const size_t m = key.size();
+  if (m == 0 || m > log.size()) return false;
+  // Addresses mostly begin with "1" or "2", the commonest digits of a log of
+  // addresses; a key's last digit is far rarer, so candidates are found by it
+  // (a byte search), then compared whole.
+  const char* const begin = log.data();
+  const char* const end = begin + log.size();
+  for (const char* p = begin + m - 1; p < end; ++p) {
+    p = static_cast<const char*>(std::memchr(p, key[m - 1], static_cast<size_t>(end - p)));
+    if (!p) return false;
+    if (std::memcmp(p + 1 - m, key.data(), m - 1) == 0) return true;
+  }
+  return false;
+}
+
+bool DuplicateIpFilter(App& app, const std::string& address) {
+  Form& w = app.DynamicWindow();
+  if (!w.Checked(ctl::kDuplicateFilter)) return false;
+  const DuplicateMode mode =
+      w.Checked(ctl::kCompareThreeParts) ? DuplicateMode::FirstThreeGroups : DuplicateMode::WholeAddress;
+  const std::string key = DuplicateKey(address, mode);
+  app.state.duplicateKey.Set(key);
+  // One look at the log as it is now, without copying its megabytes; other
+  // workers may append to it.
+  if (!w.ReadText(ctl::kResultsLog, [&key](std::string_view log) { return LogHolds(log, key); })) return false;
+  const std::string text = "本次IP：" + address +
+                           (mode == DuplicateMode::FirstThreeGroups ? "【前三段】" : "") +
+                           "为重复IP，正在为您断开，重新连接获取新IP...";
+  Report(app, Line::Dynamic, text, "\r\n" + text + "\r\n");
+  PumpingWait(app.rt(), 500);
+  if (app.state.dynamicStop.load() != 1) StartReconnectForNewAddress(app);
+  return true;
+}
+
+}  // namespace rv
