@@ -22,6 +22,13 @@ struct Config {
   std::string programDir;  // directory of the running program, no trailing separator
   std::string ipEchoPageA = "http://ip.echo-a.example/";
   std::string ipEchoServiceB = "http://ip.echo-b.example/getip.aspx";
+  // TEMPORARY until the provider endpoints land.
+  std::string switchPageUrl = "http://pages.provider.example/switch.htm";
+  std::string noticePageUrl = "http://pages.provider.example/notice.htm";
+  std::string topUpPageUrl = "http://pages.provider.example/topup.htm";
+  std::string tutorialPageUrl = "http://pages.provider.example/tutorial.htm";
+  std::string accountQueryStart = "http://pages.provider.example/account?user=";
+  std::string accountQueryMiddle = "&passwd=";
 };
 
 // Hooks later subsystems plug into the start-up, the exits and the flows.

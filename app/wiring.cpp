@@ -1,5 +1,6 @@
 #include "app/wiring.h"
 
+#include "dynamic/provider_pages.h"
 #include "iplookup/public_ip_query.h"
 #include "netenv/netenv.h"
 #include "supervision/supervision.h"
@@ -12,6 +13,7 @@ void WireProgram(App& app) {
   WireSupervision(app);
   WireIpLookup(app);
   WireNetEnv(app);
+  WireProviderPages(app);
 
   // Last: it extends the creation steps plugged in above with the tooltips.
   WireForms(app);
