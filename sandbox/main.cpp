@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -102,6 +103,13 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
   }
   rv::sandbox::Provider provider(options.transport);
+  // What the program asks of the pages and the links it opens: on standard
+  // error, which keeps standard output for the replies to commands.
+  provider.pages().SetLog([](const std::string& line) {
+    static std::mutex mutex;
+    std::lock_guard<std::mutex> lock(mutex);
+    std::cerr << line << std::endl;
+  });
   if (options.scenarioFile.empty()) {
     rv::sandbox::LoadDefaultScenario(provider.vpn());
   } else {

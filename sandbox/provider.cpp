@@ -7,6 +7,7 @@ namespace rv::sandbox {
 
 Provider::Provider(EchoTransport sites)
     : echo_(sites), http_(vpn_, [this](const std::string& line) { return RunCommand(line); }) {
+  http_.AddRoutes([this](httplib::Server& server, const std::string& base) { pages_.Route(server, base); });
   echo_.SetAddressSource([this] {
     PublicAddress a = vpn_.CurrentAddress();
     return std::make_pair(a.address, a.region);
@@ -25,6 +26,7 @@ bool Provider::Start(int port) {
 }
 
 void Provider::Stop() {
+  pages_.Release();
   echo_.Stop();
   http_.Stop();
 }
@@ -33,6 +35,7 @@ std::string Provider::Url() const { return "http://127.0.0.1:" + std::to_string(
 
 std::string Provider::RunCommand(const std::string& line) {
   if (std::optional<std::string> reply = RunVpnDirective(vpn_, line)) return *reply;
+  if (std::optional<std::string> reply = pages_.RunCommand(line)) return *reply;
   if (line.rfind("address", 0) == 0)
     return "error: the sites report the connection's address; set it with pool or home";
   return RunEchoCommand(echo_, line);

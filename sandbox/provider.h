@@ -5,6 +5,7 @@
 #include <string>
 
 #include "sandbox/ip_echo.h"
+#include "sandbox/provider_pages.h"
 #include "sandbox/vpn_http.h"
 #include "sandbox/vpn_service.h"
 
@@ -29,14 +30,16 @@ class Provider {
   std::string Url() const;  // "http://127.0.0.1:PORT"
   VpnService& vpn() { return vpn_; }
   IpEcho& echo() { return echo_; }
+  PageService& pages() { return pages_; }
 
-  // A VPN directive (sandbox/vpn_scenario.h) or a command of the sites
-  // (sandbox/echo_commands.h).
+  // A VPN directive (sandbox/vpn_scenario.h), a command of the pages
+  // (sandbox/provider_pages.h) or of the sites (sandbox/echo_commands.h).
   std::string RunCommand(const std::string& line);
 
  private:
   VpnService vpn_;
   IpEcho echo_;
+  PageService pages_;
   VpnHttp http_;
 };
 

@@ -1,8 +1,9 @@
 #pragma once
 // The program's sandbox mode: the Remote Access Service, the phonebook tool
 // and ipconfig go to the sandbox provider; the network connections and the
-// browser stores are simulated in the sandbox folder; the IP-echo sites are
-// the provider's. Everything else (windows, HTTP, files, message boxes,
+// browser stores are simulated in the sandbox folder; the IP-echo sites and
+// the provider's pages are the sandbox provider's, and the links the shell
+// would open are handed to it instead. Everything else (windows, HTTP, files, message boxes,
 // MIDI) stays the real platform's.
 #include <memory>
 
@@ -12,6 +13,7 @@
 #include "platform/sandbox/sandbox_process.h"
 #include "platform/sandbox/sandbox_ras.h"
 #include "platform/sandbox/sandbox_settings.h"
+#include "platform/sandbox/sandbox_shell.h"
 
 namespace rv {
 
@@ -31,6 +33,7 @@ class SandboxPlatform {
   SandboxProcess process_;
   SandboxNetConnections net_;
   FolderBrowserStore browser_;
+  SandboxShell shell_;
 };
 
 }  // namespace rv
