@@ -1,5 +1,6 @@
 #include "app/app.h"
 
+#include "dynamic/provider_endpoints.h"
 #include "netenv/adapter_toolkit.h"
 #include "vpn/vpn.h"
 
@@ -13,6 +14,7 @@ App::App()
   state.staticDialer = staticDialer.get();
   state.dynamicDialer = dynamicDialer.get();
   state.adapters = adapterToolkit.get();
+  config.provider = StoredProviderEndpoints();
 }
 
 App::~App() = default;

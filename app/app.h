@@ -16,19 +16,25 @@ class MidiPlayer;
 
 enum class Edition { Static, Dynamic };
 
+// The provider's web endpoints, one per role (dynamic/provider_endpoints.h).
+struct ProviderEndpoints {
+  std::string serverList;          // the city-server list
+  std::string speedList;           // the bandwidth speed of each city
+  std::string switchPage;          // latest version and its download link; switches the web panels
+  std::string noticePage;          // the notice panel of DynamicLineWindow
+  std::string topUpPage;           // the page of TopUpWindow
+  std::string tutorialPage;        // the tutorial's download address
+  std::string accountQueryFirst;   // account query: first part, then the user name,
+  std::string accountQueryMiddle;  // this part, then the password
+};
+
 // Addresses and switches that differ between the real service and the sandbox.
 struct Config {
   Edition edition = Edition::Static;
   std::string programDir;  // directory of the running program, no trailing separator
   std::string ipEchoPageA = "http://ip.echo-a.example/";
   std::string ipEchoServiceB = "http://ip.echo-b.example/getip.aspx";
-  // TEMPORARY until the provider endpoints land.
-  std::string switchPageUrl = "http://pages.provider.example/switch.htm";
-  std::string noticePageUrl = "http://pages.provider.example/notice.htm";
-  std::string topUpPageUrl = "http://pages.provider.example/topup.htm";
-  std::string tutorialPageUrl = "http://pages.provider.example/tutorial.htm";
-  std::string accountQueryStart = "http://pages.provider.example/account?user=";
-  std::string accountQueryMiddle = "&passwd=";
+  ProviderEndpoints provider;  // deciphered from the stored strings at start-up
 };
 
 // Hooks later subsystems plug into the start-up, the exits and the flows.

@@ -101,3 +101,7 @@ if(ROVANTA_WIN64_DIR AND TARGET rovanta_sandbox_lib)
       ROVANTA_WINE_CACHE_DIR="${CMAKE_BINARY_DIR}/wine-prefix")
   endforeach()
 endif()
+
+# rovanta-protect: makes the protected strings of the provider's addresses.
+add_executable(rovanta-protect ${CMAKE_SOURCE_DIR}/tools/protect/main.cpp)
+target_link_libraries(rovanta-protect PRIVATE rovanta_core)

@@ -2,9 +2,9 @@
 // The program's sandbox mode: the Remote Access Service, the phonebook tool
 // and ipconfig go to the sandbox provider; the network connections and the
 // browser stores are simulated in the sandbox folder; the IP-echo sites and
-// the provider's pages are the sandbox provider's, and the links the shell
-// would open are handed to it instead. Everything else (windows, HTTP, files, message boxes,
-// MIDI) stays the real platform's.
+// the provider's web endpoints (lists and pages) are the sandbox provider's.
+// Everything else (windows, HTTP, files, message boxes, MIDI) stays the real
+// platform's.
 #include <memory>
 
 #include "app/app.h"
@@ -13,7 +13,6 @@
 #include "platform/sandbox/sandbox_process.h"
 #include "platform/sandbox/sandbox_ras.h"
 #include "platform/sandbox/sandbox_settings.h"
-#include "platform/sandbox/sandbox_shell.h"
 
 namespace rv {
 
@@ -22,7 +21,8 @@ class SandboxPlatform {
   // real: the platform to build on (its runtime, HTTP and process start are used).
   SandboxPlatform(const Platform& real, const SandboxSettings& settings);
 
-  // Replaces the sandboxed backends of `platform` and the echo sites of `config`.
+  // Replaces the sandboxed backends of `platform` and the echo sites and
+  // provider endpoints of `config`.
   void Apply(Platform& platform, Config& config);
 
   SandboxRas& ras() { return ras_; }
@@ -33,7 +33,6 @@ class SandboxPlatform {
   SandboxProcess process_;
   SandboxNetConnections net_;
   FolderBrowserStore browser_;
-  SandboxShell shell_;
 };
 
 }  // namespace rv
