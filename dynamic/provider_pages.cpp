@@ -60,8 +60,8 @@ void DecidePanel(Form& window, const std::string& switchText, const std::string&
 }  // namespace
 
 ProviderPageUrls PageUrls(const App& app) {
-  const Config& c = app.config;
-  return {c.switchPageUrl, c.noticePageUrl, c.topUpPageUrl, c.tutorialPageUrl, c.accountQueryStart, c.accountQueryMiddle};
+  const ProviderEndpoints& e = app.config.provider;
+  return {e.switchPage, e.noticePage, e.topUpPage, e.tutorialPage, e.accountQueryFirst, e.accountQueryMiddle};
 }
 
 std::string AccountQueryUrl(const ProviderPageUrls& urls, std::string_view user, std::string_view password) {

@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
     }
   }
   if (!provider.Start(options.port)) {
-    std::fprintf(stderr, "rovanta-sandbox: cannot listen on 127.0.0.1 (port %d and the three after it)\n",
+    std::fprintf(stderr, "rovanta-sandbox: cannot listen on 127.0.0.1 (port %d, the three after it and + 5)\n",
                  options.port);
     return 1;
   }
@@ -137,7 +137,8 @@ int main(int argc, char** argv) {
   }
   rv::sandbox::IpEcho& echo = provider.echo();
   std::cout << "vpn " << provider.Url() << "\npage-a " << echo.PageAUrl() << "\nframe " << echo.FrameUrl()
-            << "\nservice-b " << echo.ServiceBUrl() << "\nready" << std::endl;
+            << "\nservice-b " << echo.ServiceBUrl() << "\npages " << provider.pages().Url() << "\nready"
+            << std::endl;
   if (!options.readCommands) {
     WaitForStopSignal();
   } else {

@@ -1,5 +1,6 @@
 #include "sandbox/provider.h"
 
+#include "platform/sandbox/sandbox_provider_endpoints.h"
 #include "sandbox/echo_commands.h"
 #include "sandbox/vpn_scenario.h"
 
@@ -7,7 +8,6 @@ namespace rv::sandbox {
 
 Provider::Provider(EchoTransport sites)
     : echo_(sites), http_(vpn_, [this](const std::string& line) { return RunCommand(line); }) {
-  http_.AddRoutes([this](httplib::Server& server, const std::string& base) { pages_.Route(server, base); });
   echo_.SetAddressSource([this] {
     PublicAddress a = vpn_.CurrentAddress();
     return std::make_pair(a.address, a.region);
@@ -17,8 +17,16 @@ Provider::Provider(EchoTransport sites)
 Provider::~Provider() { Stop(); }
 
 bool Provider::Start(int port) {
-  if (!http_.Start(port)) return false;
+  // The program finds the pages at the service's port + 5: with a free port
+  // for the service, one is looked for whose page port is free as well.
+  for (int attempt = 0; attempt < (port ? 1 : 20); ++attempt) {
+    if (!http_.Start(port)) return false;
+    if (pages_.Start(http_.port() + kSandboxPageSiteOffset)) break;
+    http_.Stop();
+    if (port || attempt == 19) return false;
+  }
   if (!echo_.Start(port ? port + 1 : 0)) {
+    pages_.Stop();
     http_.Stop();
     return false;
   }
@@ -26,7 +34,7 @@ bool Provider::Start(int port) {
 }
 
 void Provider::Stop() {
-  pages_.Release();
+  pages_.Stop();
   echo_.Stop();
   http_.Stop();
 }

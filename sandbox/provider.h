@@ -1,7 +1,8 @@
 #pragma once
-// The whole stand-in provider on 127.0.0.1: the VPN service on one port and
-// the IP-echo sites on the three ports after it, the sites reporting the
-// address of the current VPN connection (the home address without one).
+// The whole stand-in provider on 127.0.0.1: the VPN service on one port, the
+// IP-echo sites on the three ports after it, the sites reporting the address
+// of the current VPN connection (the home address without one), and the
+// provider's pages on the port + 5.
 #include <string>
 
 #include "sandbox/ip_echo.h"
@@ -21,8 +22,9 @@ class Provider {
   Provider(const Provider&) = delete;
   Provider& operator=(const Provider&) = delete;
 
-  // The VPN service on `port` and the sites on port + 1 .. port + 3; with 0,
-  // free ports. False when a port cannot be had.
+  // The VPN service on `port`, the sites on port + 1 .. port + 3 and the
+  // pages on port + 5; with 0, free ports for the service and the sites (the
+  // pages at the service's port + 5). False when a port cannot be had.
   bool Start(int port);
   void Stop();
 

@@ -14,8 +14,7 @@ namespace {
 
 constexpr int kLongestHoldMs = 60000;
 constexpr const char* kPageNames[kPageCount] = {"switch", "notice", "topup", "tutorial", "account"};
-constexpr const char* kPaths[kPageCount] = {"/pages/switch.htm", "/pages/notice.htm", "/pages/topup.htm",
-                                            "/pages/tutorial.htm", "/pages/account.asp"};
+constexpr const char* kPaths[kPageCount] = {"/switch", "/notice", "/topup", "/tutorial", "/account"};
 
 int64_t NowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -64,7 +63,40 @@ PageService::PageService() : startMs_(NowMs()) {
   accounts_["demo"] = {"demo123", kDefaultEndTime};
 }
 
-PageService::~PageService() { Release(); }
+PageService::~PageService() { Stop(); }
+
+bool PageService::Start(int port) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    released_ = false;
+  }
+  server_ = std::make_unique<httplib::Server>();
+  int bound = port ? (server_->bind_to_port("127.0.0.1", port) ? port : -1) : server_->bind_to_any_port("127.0.0.1");
+  if (bound <= 0) {
+    server_.reset();
+    return false;
+  }
+  port_ = bound;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    base_ = Url();
+  }
+  Route(*server_);
+  thread_ = std::thread([s = server_.get()] { s->listen_after_bind(); });
+  for (int i = 0; i < 5000 && !server_->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return true;
+}
+
+// Pages being held back are woken first, so that the server can stop.
+void PageService::Stop() {
+  Release();
+  if (!server_) return;
+  server_->stop();
+  if (thread_.joinable()) thread_.join();
+  server_.reset();
+}
+
+std::string PageService::Url() const { return "http://127.0.0.1:" + std::to_string(port_); }
 
 void PageService::SetLog(std::function<void(const std::string&)> log) {
   std::lock_guard<std::mutex> lock(mutex_);
@@ -149,12 +181,7 @@ std::string PageService::Body(Page page, const std::string& user, const std::str
   return {};
 }
 
-void PageService::Route(httplib::Server& server, const std::string& base) {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    base_ = base;
-    released_ = false;
-  }
+void PageService::Route(httplib::Server& server) {
   for (int i = 0; i < kPageCount; ++i) {
     const Page page = static_cast<Page>(i);
     server.Get(kPaths[i], [this, page](const httplib::Request& req, httplib::Response& res) {
@@ -184,7 +211,7 @@ void PageService::Route(httplib::Server& server, const std::string& base) {
           return;
         case PageMode::Normal: break;
       }
-      res.set_content(Utf8ToGbkBytes(Body(page, user, req.get_param_value("passwd"))), type);
+      res.set_content(Utf8ToGbkBytes(Body(page, user, req.get_param_value("password"))), type);
     });
   }
   server.Get("/shell/open", [this](const httplib::Request& req, httplib::Response& res) {

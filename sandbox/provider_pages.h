@@ -1,11 +1,11 @@
 #pragma once
-// The provider's small pages on the VPN service's port, and the shell of the
-// program's sandbox mode:
-//   /pages/switch.htm      GBK: the latest version between 【】, its link between []
-//   /pages/notice.htm      GBK HTML: the notice panel of the dynamic window
-//   /pages/topup.htm       GBK HTML: the top-up page
-//   /pages/tutorial.htm    GBK: the tutorial's link between 【】, a message between []
-//   /pages/account.asp?user=&passwd=
+// The provider's site of small pages (on the VPN service's port + 5), and the
+// shell of the program's sandbox mode:
+//   /switch                GBK: the latest version between 【】, its link between []
+//   /notice                GBK HTML: the notice panel of the dynamic window
+//   /topup                 GBK HTML: the top-up page
+//   /tutorial              GBK: the tutorial's link between 【】, a message between []
+//   /account?user=&password=
 //                          JSON: {"user":"U","end_time":SECONDS,"status":"ok"}, or
 //                          without end_time for a wrong account
 //   /shell/open?target=    records a link the program would open; "result 0"
@@ -15,9 +15,11 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace httplib {
@@ -50,11 +52,11 @@ class PageService {
   PageService();
   ~PageService();
 
-  // Adds the routes above; `base` is the service's own address, for the
-  // default download link.
-  void Route(httplib::Server& server, const std::string& base);
-  // Wakes every page that is being held back, so that the server can stop.
-  void Release();
+  // Listens on 127.0.0.1:port (a free port when 0). False when it cannot.
+  bool Start(int port);
+  void Stop();
+  int port() const { return port_; }
+  std::string Url() const;  // "http://127.0.0.1:PORT"
 
   // Lines of what happened, as they happen (for the provider's log).
   void SetLog(std::function<void(const std::string&)> log);
@@ -79,7 +81,9 @@ class PageService {
     PageMode mode = PageMode::Normal;
     int delayMs = 0;
   };
+  void Route(httplib::Server& server);
   std::string Body(Page page, const std::string& user, const std::string& password);
+  void Release();     // wakes every page that is being held back
   bool Hold(int ms);  // false when released meanwhile
   void Log(const std::string& line);
 
@@ -96,6 +100,9 @@ class PageService {
   std::map<std::string, Account> accounts_;
   std::vector<ShellOpen> opened_;
   int64_t startMs_ = 0;
+  std::unique_ptr<httplib::Server> server_;
+  std::thread thread_;
+  int port_ = 0;
 };
 
 const char* PageName(Page page);  // "switch", "notice", "topup", "tutorial", "account"

@@ -7,7 +7,7 @@ namespace rv {
 bool SandboxShell::Open(const std::string& target) {
   if (target.empty()) return false;
   auto reply = sandbox_wire::ParseReply(
-      http_.Get(sandbox_wire::Url(provider_, "/shell/open", {{"target", target}}), {}, kRequestMs));
+      http_.Get(sandbox_wire::Url(pageSite_, "/shell/open", {{"target", target}}), {}, kRequestMs));
   return reply && !reply->empty() && reply->front() == sandbox_wire::Words{"result", "0"};
 }
 

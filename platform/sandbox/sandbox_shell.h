@@ -13,14 +13,15 @@ class SandboxShell final : public ShellApi {
  public:
   static constexpr int kRequestMs = 3000;
 
-  SandboxShell(HttpApi& http, std::string provider) : http_(http), provider_(std::move(provider)) {}
+  // pageSite: the provider's site of pages ("http://127.0.0.1:PORT").
+  SandboxShell(HttpApi& http, std::string pageSite) : http_(http), pageSite_(std::move(pageSite)) {}
 
   // True when the provider has recorded the target.
   bool Open(const std::string& target) override;
 
  private:
   HttpApi& http_;
-  const std::string provider_;
+  const std::string pageSite_;
 };
 
 }  // namespace rv
