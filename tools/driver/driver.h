@@ -51,6 +51,13 @@ bool ListSelect(HWND list, int row);
 bool ListRowCentre(HWND list, int row, POINT* centre);
 int ListSelectedRow(HWND list);
 
+// The panes of a status bar: width (-1 for the rest of the bar) and text.
+struct StatusPane {
+  int width = 0;
+  std::string text;
+};
+std::vector<StatusPane> StatusPanes(HWND bar);
+
 // Colours (0xRRGGBB) of the window's screen area with their pixel counts,
 // most frequent first.
 bool CountColours(HWND hwnd, std::vector<std::pair<uint32_t, int>>* counts);

@@ -8,6 +8,7 @@
 #include "platform/win32/wide.h"
 #include "ui/win32/cjk_font.h"
 #include "ui/win32/menu_draw.h"
+#include "ui/win32/web_browser.h"
 #include "ui/win32/control_styles.h"
 #include "ui/win32/picture_gdiplus.h"
 
@@ -532,7 +533,7 @@ void Win32View::SyncControl(FormWindow& fw, int index, uint32_t changes) {
     SendMessageW(h, BM_SETCHECK, s.checked ? BST_CHECKED : BST_UNCHECKED, 0);
   if ((changes & Bit(Change::Enabled)) && def.kind != ControlKind::Balloon) EnableWindow(h, s.enabled);
   if ((changes & Bit(Change::Visible)) && def.kind != ControlKind::Balloon)
-    ShowWindow(h, s.visible ? SW_SHOWNA : SW_HIDE);
+    ShowWindow(h, s.visible && !(def.kind == ControlKind::WebBrowser && WebPanelFailed(h)) ? SW_SHOWNA : SW_HIDE);
   if (changes & (Bit(Change::TextColor) | Bit(Change::BackColor))) InvalidateRect(h, nullptr, TRUE);
   if (changes & Bit(Change::Geometry)) {
     PlaceControl(fw, index);
@@ -578,7 +579,10 @@ void Win32View::SyncText(FormWindow& fw, int index) {
       SetWindowTextW(cv.hwnd, (WindowText(cv.hwnd) + w).c_str());
     }
   }
-  if (def.kind == ControlKind::WebBrowser) InvalidateRect(cv.hwnd, nullptr, TRUE);
+  if (def.kind == ControlKind::WebBrowser) {
+    InvalidateRect(cv.hwnd, nullptr, TRUE);
+    if (u.replaced) NavigateWebPanel(cv.hwnd, u.text);  // the panel's text is its address
+  }
   fw.syncing--;
 }
 
