@@ -6,6 +6,7 @@
 // the dropped-down menu and the top-up window go to the artifacts. Run in a
 // Western and a Chinese locale.
 #include <chrono>
+#include <mutex>
 #include <thread>
 
 #include "sandbox/provider.h"
@@ -24,6 +25,10 @@ class ProviderPagesUnderWine : public WineSession, public testing::WithParamInte
     WineSession::SetUp();
     if (IsSkipped()) return;
     ASSERT_TRUE(provider.Start(0));
+    provider.pages().SetLog([this](const std::string& line) {
+      std::lock_guard<std::mutex> lock(logMutex);
+      log += line + "\n";
+    });
   }
   void TearDown() override {
     WineSession::TearDown();
@@ -75,6 +80,8 @@ class ProviderPagesUnderWine : public WineSession, public testing::WithParamInte
   }
 
   sandbox::Provider provider;
+  std::mutex logMutex;
+  std::string log;  // the provider's log of pages asked and links opened
 };
 
 TEST_P(ProviderPagesUnderWine, ExpiryVersionTopUpPanelsAndUsagePicture) {
@@ -144,10 +151,14 @@ TEST_P(ProviderPagesUnderWine, ExpiryVersionTopUpPanelsAndUsagePicture) {
   ASSERT_TRUE(Call("raise").ok);
   Shot("DynamicPictureHelpWindow-300");
 
-  // Nothing the program showed holds the password.
+  // Nothing the program showed, and nothing the provider logged, holds the password.
   Select("DynamicLineWindow");
   for (const char* control : {"编辑框_接收信息", "编辑框_列表结果显示", "标签_用户过期时间查询"})
     EXPECT_EQ(Call(std::string("get ") + control).Value("text").find("demo123"), std::string::npos) << control;
+  std::lock_guard<std::mutex> lock(logMutex);
+  EXPECT_NE(log.find("page account user=demo\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("shell open " + std::string(kLatestLink)), std::string::npos) << log;
+  EXPECT_EQ(log.find("demo123"), std::string::npos) << log;
 }
 
 // With the browser engine taken as present, the browser control is created
