@@ -7,6 +7,7 @@
 
 #include "platform/codepage.h"
 #include "platform/sandbox/sandbox_wire.h"
+#include "sandbox/loopback_server.h"
 
 namespace rv::sandbox {
 
@@ -71,19 +72,17 @@ bool PageService::Start(int port) {
     released_ = false;
   }
   server_ = std::make_unique<httplib::Server>();
-  int bound = port ? (server_->bind_to_port("127.0.0.1", port) ? port : -1) : server_->bind_to_any_port("127.0.0.1");
-  if (bound <= 0) {
+  port_ = BindLoopback(*server_, port);
+  if (!port_) {
     server_.reset();
     return false;
   }
-  port_ = bound;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     base_ = Url();
   }
   Route(*server_);
-  thread_ = std::thread([s = server_.get()] { s->listen_after_bind(); });
-  for (int i = 0; i < 5000 && !server_->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  RunBound(*server_, thread_);
   return true;
 }
 

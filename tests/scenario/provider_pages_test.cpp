@@ -116,6 +116,28 @@ struct Pages {
   }
   std::string Caption() { return world.Text(kWin, kExpiryLabel); }
 
+  // A menu item of the dynamic window run with `page` served at `url`
+  // ("" = refused): the notice it shows and the links the shell got, with
+  // the number of notices shown when the first link was opened.
+  struct MenuRun {
+    std::vector<sim::ShownBox> boxes;
+    std::vector<std::string> opened;
+    size_t boxesAtOpen = 99;
+  };
+  MenuRun RunMenuWithPage(const std::string& url, const std::string& page, const char* action) {
+    if (!page.empty()) Serve(url, page);
+    Start();
+    MenuRun run;
+    world.shell.OnOpen([&](const std::string&) {
+      if (run.boxesAtOpen == 99) run.boxesAtOpen = world.dialogs->Boxes().size();
+    });
+    world.Menu(kWin, action);
+    world.Run(4000);
+    run.boxes = world.dialogs->Boxes();
+    run.opened = world.shell.Opened();
+    return run;
+  }
+
   World world;
   ProviderPageUrls urls;
 };
@@ -285,24 +307,14 @@ TEST_F(ProviderPages, VersionCheckNoticesAndTheLinkOpenedAfterTheNotice) {
   for (const NoticeAndOpen& c : cases) {
     SCOPED_TRACE(c.page);
     Pages t;
-    if (!c.page.empty()) t.Serve(t.urls.switchPage, c.page);
-    t.Start();
-    size_t boxesAtOpen = 99;
-    t.world.shell.OnOpen([&](const std::string&) { boxesAtOpen = t.world.dialogs->Boxes().size(); });
-    t.world.Menu(kWin, kActVersionCheck);
-    t.world.Run(3000);
-    auto boxes = t.world.dialogs->Boxes();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].title, "最新版本查询结果");
-    EXPECT_EQ(boxes[0].style, kPlain);
-    EXPECT_EQ(boxes[0].text, c.text);
-    auto opened = t.world.shell.Opened();
-    if (c.opened.empty()) {
-      EXPECT_TRUE(opened.empty());
-    } else {
-      ASSERT_EQ(opened.size(), 1u);
-      EXPECT_EQ(opened[0], c.opened);
-      EXPECT_EQ(boxesAtOpen, 1u) << "opened after the notice was closed";
+    const Pages::MenuRun run = t.RunMenuWithPage(t.urls.switchPage, c.page, kActVersionCheck);
+    ASSERT_EQ(run.boxes.size(), 1u);
+    EXPECT_EQ(run.boxes[0].title, "最新版本查询结果");
+    EXPECT_EQ(run.boxes[0].style, kPlain);
+    EXPECT_EQ(run.boxes[0].text, c.text);
+    EXPECT_EQ(run.opened, c.opened.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.opened});
+    if (!c.opened.empty()) {
+      EXPECT_EQ(run.boxesAtOpen, 1u) << "opened after the notice was closed";
     }
   }
 }
@@ -336,21 +348,14 @@ TEST_F(ProviderPages, DownloadAddressOpensTheLinkThenShowsTheMessage) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.page);
     Pages t;
-    if (!c.page.empty()) t.Serve(t.urls.tutorialPage, c.page);
-    t.Start();
-    size_t boxesAtOpen = 99;
-    t.world.shell.OnOpen([&](const std::string&) { boxesAtOpen = t.world.dialogs->Boxes().size(); });
-    t.world.Menu(kWin, kActDownloadAddress);
-    t.world.Run(4000);
-    auto boxes = t.world.dialogs->Boxes();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].title, c.title);
-    EXPECT_EQ(boxes[0].text, c.text);
-    EXPECT_EQ(boxes[0].style, kPlain);
-    auto opened = t.world.shell.Opened();
-    EXPECT_EQ(opened, c.opened.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.opened});
+    const Pages::MenuRun run = t.RunMenuWithPage(t.urls.tutorialPage, c.page, kActDownloadAddress);
+    ASSERT_EQ(run.boxes.size(), 1u);
+    EXPECT_EQ(run.boxes[0].title, c.title);
+    EXPECT_EQ(run.boxes[0].text, c.text);
+    EXPECT_EQ(run.boxes[0].style, kPlain);
+    EXPECT_EQ(run.opened, c.opened.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.opened});
     if (!c.opened.empty()) {
-      EXPECT_EQ(boxesAtOpen, 0u) << "the link opens before the notice";
+      EXPECT_EQ(run.boxesAtOpen, 0u) << "the link opens before the notice";
     }
     EXPECT_EQ(t.TimeoutOf(t.urls.tutorialPage), 3000);
   }
