@@ -1,4 +1,4 @@
-#include "app/app.h"
+#include "core/app.h"
 
 #include "dynamic/provider_endpoints.h"
 #include "netenv/adapter_toolkit.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The provider's web endpoints as the program stores them: protected strings
 // under one key, deciphered once at start-up into Config::provider.
-#include "app/app.h"
+#include "core/app.h"
 
 namespace rv {
 

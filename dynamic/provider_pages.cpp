@@ -1,13 +1,13 @@
 #include "dynamic/provider_pages.h"
 
-#include "app/app.h"
-#include "app/notice_box.h"
+#include "core/app.h"
+#include "core/control_text.h"
+#include "core/controls.h"
+#include "core/notice_box.h"
 #include "iplookup/http_client.h"
 #include "iplookup/text_between.h"
 #include "platform/shell.h"
-#include "supervision/control_text.h"
-#include "supervision/controls.h"
-#include "ui/chat_link.h"
+#include "platform/url_encode.h"
 #include "ui/menu_actions.h"
 
 namespace rv {
@@ -132,7 +132,7 @@ void AccountExpiryQuery(App& app) {
       FetchPage(app, AccountQueryUrl(PageUrls(app), user, password), kAccountQuerySeconds);
   std::optional<std::string> caption;
   if (std::optional<int64_t> end = EndTimeOf(reply)) caption = ExpiryCaption(*end);
-  window->SetText(kExpiryLabel, caption.value_or(kExpiryFailed));
+  window->SetText(ctl::kExpiryLabel, caption.value_or(kExpiryFailed));
 }
 
 void VersionCheck(App& app) {
@@ -177,7 +177,7 @@ void TopUpPageLoader(App& app, Form& topUpWindow) {
 void StartExpiryQueryIfNoDate(App& app) {
   Form* window = app.forms.Find(ctl::kDynamicWindow);
   if (!window) return;
-  const std::string caption = window->Text(kExpiryLabel);
+  const std::string caption = window->Text(ctl::kExpiryLabel);
   if (caption == kExpiryNotAsked || caption == kExpiryFailed) app.StartWorker([&app] { AccountExpiryQuery(app); });
 }
 
@@ -185,10 +185,10 @@ void WireProviderPages(App& app) {
   auto worker = [&app](void (*routine)(App&)) {
     return [&app, routine](const EventArgs&) { app.StartWorker([&app, routine] { routine(app); }); };
   };
-  app.forms.On(ctl::kDynamicWindow, kExpiryLabel, kEvLeftButtonDown, worker(AccountExpiryQuery));
+  app.forms.On(ctl::kDynamicWindow, ctl::kExpiryLabel, kEvLeftButtonDown, worker(AccountExpiryQuery));
   app.forms.On(ctl::kDynamicWindow, kActVersionCheck, kEvClick, worker(VersionCheck));
   app.forms.On(ctl::kDynamicWindow, kActDownloadAddress, kEvClick, worker(DownloadAddressQuery));
-  app.forms.On("TopUpWindow", "", kEvCreated, [&app](const EventArgs& e) {
+  app.forms.On(ctl::kTopUpWindow, "", kEvCreated, [&app](const EventArgs& e) {
     Form* window = e.form;
     app.StartWorker([&app, window] { TopUpPageLoader(app, *window); });
   });

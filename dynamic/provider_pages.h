@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/controls.h"
+
 namespace rv {
 
 struct App;
@@ -16,10 +18,10 @@ class Form;
 
 inline constexpr char kCurrentVersion[] = "7.8";
 
-inline constexpr char kExpiryLabel[] = "标签_用户过期时间查询";
 inline constexpr char kExpiryNotAsked[] = "点击查询";
 inline constexpr char kExpiryFailed[] = "暂无法查询，请稍后再试！";
-inline constexpr char kWebPanel[] = "互联网浏览器1";
+// The web panel has the same name in DynamicLineWindow and TopUpWindow.
+inline constexpr const char* kWebPanel = ctl::kNoticePanel;
 
 // The provider's addresses the workers ask.
 struct ProviderPageUrls {

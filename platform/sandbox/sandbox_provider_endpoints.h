@@ -2,7 +2,7 @@
 // Where sandbox mode finds the provider's web endpoints: the sandbox provider
 // serves the server and speed lists on its port + 4 and the provider pages on
 // its port + 5 (sandbox/README.md).
-#include "app/app.h"
+#include "core/app.h"
 
 namespace rv {
 

@@ -17,7 +17,7 @@
 #include "support/world.h"
 #include "ui/chat_link.h"
 #include "ui/menu_actions.h"
-#include "ui/support_contacts.h"
+#include "core/support_contacts.h"
 
 namespace rv {
 namespace {
@@ -49,13 +49,13 @@ class PagesAgainstSandbox : public testing::Test {
   }
   // Asks the expiry and waits until the label changes from `before`.
   std::string Expiry(const std::string& user, const std::string& password) {
-    const std::string before = w.Text(kWin, kExpiryLabel);
-    w.W(kWin).SetText(kExpiryLabel, "…");
+    const std::string before = w.Text(kWin, ctl::kExpiryLabel);
+    w.W(kWin).SetText(ctl::kExpiryLabel, "…");
     w.Type(kWin, "编辑框_用户名", user);
     w.Type(kWin, "编辑框_密码", password);
-    w.MouseDown(kWin, kExpiryLabel);
-    EXPECT_TRUE(w.RunUntil([&] { return w.Text(kWin, kExpiryLabel) != "…"; }, 20000)) << before;
-    return w.Text(kWin, kExpiryLabel);
+    w.MouseDown(kWin, ctl::kExpiryLabel);
+    EXPECT_TRUE(w.RunUntil([&] { return w.Text(kWin, ctl::kExpiryLabel) != "…"; }, 20000)) << before;
+    return w.Text(kWin, ctl::kExpiryLabel);
   }
   std::vector<std::string> Opened() {
     std::vector<std::string> out;

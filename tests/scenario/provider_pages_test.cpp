@@ -51,7 +51,7 @@ struct Pages {
       if (r.url == url) return r.timeoutMs;
     return -1;
   }
-  std::string Caption() { return world.Text(kWin, kExpiryLabel); }
+  std::string Caption() { return world.Text(kWin, ctl::kExpiryLabel); }
 
   // A menu item of the dynamic window run with `page` served at `url`
   // ("" = refused): the notice it shows and the links the shell got, with
@@ -86,13 +86,13 @@ TEST_F(ProviderPages, PressOnTheLabelShowsTheAccountsEnd) {
   EXPECT_EQ(Caption(), "点击查询");
   FillIn(" demo ", "demo123");
   Serve(AccountUrl("demo", "demo123"), R"({"user":"demo","end_time":1700000000,"status":"ok"})", 300);
-  world.MouseDown(kWin, kExpiryLabel);
+  world.MouseDown(kWin, ctl::kExpiryLabel);
   world.Run(1000);
   EXPECT_EQ(Caption(), "2023年11月15日6时13分20秒");
   EXPECT_EQ(RequestsOf(AccountUrl("demo", "demo123")), 1);
   EXPECT_EQ(TimeoutOf(AccountUrl("demo", "demo123")), 3000);
   // A click always asks again.
-  world.MouseDown(kWin, kExpiryLabel);
+  world.MouseDown(kWin, ctl::kExpiryLabel);
   world.Run(1000);
   EXPECT_EQ(RequestsOf(AccountUrl("demo", "demo123")), 2);
 }
@@ -106,7 +106,7 @@ TEST_F(ProviderPages, AnEmptyFieldShowsTheFillInNoticeAndAsksNothing) {
     SCOPED_TRACE(std::string(c.user) + "/" + c.password);
     const size_t requestsBefore = world.http.Requests().size(), boxesBefore = world.dialogs->Boxes().size();
     FillIn(c.user, c.password);
-    world.MouseDown(kWin, kExpiryLabel);
+    world.MouseDown(kWin, ctl::kExpiryLabel);
     world.Run(1000);
     auto boxes = world.dialogs->Boxes();
     ASSERT_EQ(boxes.size(), boxesBefore + 1);
@@ -139,7 +139,7 @@ TEST_F(ProviderPages, EveryFailureOfTheAccountQueryShowsTheRetryCaption) {
     t.Start();
     t.FillIn("demo", "demo123");
     c.serve(t, t.AccountUrl("demo", "demo123"));
-    t.world.MouseDown(kWin, kExpiryLabel);
+    t.world.MouseDown(kWin, ctl::kExpiryLabel);
     t.world.Run(5000);
     EXPECT_EQ(t.Caption(), "暂无法查询，请稍后再试！");
     EXPECT_EQ(t.RequestsOf(t.AccountUrl("demo", "demo123")), 1);
@@ -153,11 +153,11 @@ TEST_F(ProviderPages, EndTimesZeroAndOneHour) {
   FillIn("b", "2");
   Serve(AccountUrl("b", "2"), R"({"end_time":3600,"status":"ok"})");
   FillIn("a", "1");
-  world.MouseDown(kWin, kExpiryLabel);
+  world.MouseDown(kWin, ctl::kExpiryLabel);
   world.Run(500);
   EXPECT_EQ(Caption(), "1970年1月1日8时");
   FillIn("b", "2");
-  world.MouseDown(kWin, kExpiryLabel);
+  world.MouseDown(kWin, ctl::kExpiryLabel);
   world.Run(500);
   EXPECT_EQ(Caption(), "1970年1月1日9时");
 }
@@ -175,7 +175,7 @@ TEST_F(ProviderPages, TheConnectAsksOnlyWhileNoDateIsShown) {
   for (Case c : {Case{"点击查询", true}, Case{"暂无法查询，请稍后再试！", true},
                  Case{"2023年11月15日6时13分20秒", false}, Case{"2030年1月1日", false}}) {
     SCOPED_TRACE(c.caption);
-    W().SetText(kExpiryLabel, c.caption);
+    W().SetText(ctl::kExpiryLabel, c.caption);
     const int before = RequestsOf(url);
     world.OnUi([this] { world.app.hooks.accountExpiryQuery(world.app); });
     world.Run(1000);
@@ -188,7 +188,7 @@ TEST_F(ProviderPages, OfTwoOverlappingQueriesTheLastToAnswerWrites) {
   Start();
   FillIn("slow", "1");
   Serve(AccountUrl("slow", "1"), R"({"end_time":0,"a":"b"})", 2500);
-  world.MouseDown(kWin, kExpiryLabel);
+  world.MouseDown(kWin, ctl::kExpiryLabel);
   world.Run(100);
   FillIn("fast", "2");
   Serve(AccountUrl("fast", "2"), R"({"end_time":3600,"a":"b"})", 200);
@@ -203,10 +203,10 @@ TEST_F(ProviderPages, ThePasswordAppearsInNoControlOfAnyWindow) {
   Start();
   const std::string password = "s3cr3t-Pw";
   FillIn("demo", password);
-  world.MouseDown(kWin, kExpiryLabel);  // refused: the failure caption
+  world.MouseDown(kWin, ctl::kExpiryLabel);  // refused: the failure caption
   world.Run(1000);
   Serve(AccountUrl("demo", password), R"({"end_time":0,"a":"b"})");
-  world.MouseDown(kWin, kExpiryLabel);
+  world.MouseDown(kWin, ctl::kExpiryLabel);
   world.Run(1000);
   ASSERT_EQ(Caption(), "1970年1月1日8时");
   for (Form* f : world.app.forms.Loaded()) {

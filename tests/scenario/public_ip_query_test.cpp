@@ -233,7 +233,8 @@ TEST_F(DynamicIpQuery, AfterConnectDoesNothingWhenTheLineIsStopped) {
   w.app.state.dynamicStop = 1;
   w.http.Serve(kServiceB, ServiceB("5.6.7.8", "上海"));
   RunQuery(IpQueryVariant::DynamicAfterConnect);
-  EXPECT_TRUE(w.http.Requests().empty());
+  // The dynamic window's own start asks the provider's switch page; no echo site is asked.
+  for (const std::string& url : w.http.RequestedUrls()) EXPECT_EQ(url, w.app.config.provider.switchPage);
   EXPECT_EQ(Appended(), "");
   EXPECT_EQ(w.Text(kDynamic, kMessage), "");
 }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app.h"
+#include "core/app.h"
 #include "dynamic/provider_endpoints.h"
 #include "platform/sandbox/sandbox_provider_endpoints.h"
 

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "sandbox/provider.h"
-#include "ui/support_contacts.h"
+#include "core/support_contacts.h"
 #include "wine/sandbox_program.h"
 #include "wine/wine_session.h"
 
