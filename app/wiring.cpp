@@ -3,6 +3,7 @@
 #include "dynamic/server_list.h"
 #include "dynamic/advanced_settings.h"
 #include "dynamic/dynamic_connect.h"
+#include "dynamic/provider_pages.h"
 #include "iplookup/public_ip_query.h"
 #include "netenv/netenv.h"
 #include "supervision/supervision.h"
@@ -18,6 +19,7 @@ void WireProgram(App& app) {
   WireServerList(app);
   WireSettings(app);
   WireDynamicConnect(app);
+  WireProviderPages(app);
 
   // Last: it extends the creation steps plugged in above with the tooltips.
   WireForms(app);

@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "platform/codepage.h"
+#include "sandbox/loopback_server.h"
 #include "sandbox/tapped_server.h"
 
 namespace rv::sandbox {
@@ -86,19 +87,15 @@ bool IpEcho::Listen(Endpoint& e, int port) {
   auto server = std::make_unique<TappedServer>(tls_.get(), [this, id](const std::string& raw) { Record(id, raw); });
   server->Get(kPaths[static_cast<int>(id)],
               [this, &e](const httplib::Request&, httplib::Response& res) { Answer(e, res); });
-  int bound = port ? (server->bind_to_port("127.0.0.1", port) ? port : -1)
-                   : server->bind_to_any_port("127.0.0.1");
-  if (bound <= 0) return false;
+  const int bound = BindLoopback(*server, port);
+  if (!bound) return false;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     e.port = bound;
     e.releasing = false;
   }
   e.server = std::move(server);
-  e.thread = std::thread([s = e.server.get()] { s->listen_after_bind(); });
-  // A stop that comes before the server runs would be lost.
-  for (int i = 0; i < 5000 && !e.server->is_running(); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  RunBound(*e.server, e.thread);
   return true;
 }
 

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -49,7 +50,7 @@ bool Parse(int argc, char** argv, Options& o) {
     if (arg == "--port") {
       char* end = nullptr;
       long port = std::strtol(value.c_str(), &end, 10);
-      if (*end || port < 0 || port > 65531) return false;
+      if (*end || port < 0 || port > 65530) return false;
       o.port = static_cast<int>(port);
     } else if (arg == "--key-file") {
       o.keyFile = value;
@@ -118,6 +119,13 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
   }
   rv::sandbox::Provider provider(options.transport);
+  // What the program asks of the pages and the links it opens: on standard
+  // error, which keeps standard output for the replies to commands.
+  provider.pages().SetLog([](const std::string& line) {
+    static std::mutex mutex;
+    std::lock_guard<std::mutex> lock(mutex);
+    std::cerr << line << std::endl;
+  });
   if (options.scenarioFile.empty()) {
     rv::sandbox::LoadDefaultScenario(provider.vpn());
   } else {
@@ -132,7 +140,7 @@ int main(int argc, char** argv) {
     }
   }
   if (!provider.Start(options.port)) {
-    std::fprintf(stderr, "rovanta-sandbox: cannot listen on 127.0.0.1 (port %d and the four after it)\n",
+    std::fprintf(stderr, "rovanta-sandbox: cannot listen on 127.0.0.1 (port %d and the five after it)\n",
                  options.port);
     return 1;
   }
@@ -150,7 +158,7 @@ int main(int argc, char** argv) {
   rv::sandbox::IpEcho& echo = provider.echo();
   std::cout << "vpn " << provider.Url() << "\npage-a " << echo.PageAUrl() << "\nframe " << echo.FrameUrl()
             << "\nservice-b " << echo.ServiceBUrl() << "\nlists http://127.0.0.1:" << provider.lists().port()
-            << "\nkey " << provider.key() << "\nready" << std::endl;
+            << "\npages " << provider.pages().Url() << "\nkey " << provider.key() << "\nready" << std::endl;
   if (!options.readCommands) {
     WaitForStopSignal();
   } else {

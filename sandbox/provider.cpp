@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "sandbox/control_guard.h"
+#include "platform/sandbox/sandbox_provider_endpoints.h"
 #include "sandbox/echo_commands.h"
 #include "sandbox/vpn_scenario.h"
 
@@ -21,13 +22,22 @@ Provider::Provider(EchoTransport sites)
 Provider::~Provider() { Stop(); }
 
 bool Provider::Start(int port) {
-  if (!http_.Start(port)) return false;
+  // The program finds the pages at the service's port + 5: with a free port
+  // for the service, one is looked for whose page port is free as well.
+  for (int attempt = 0; attempt < (port ? 1 : 20); ++attempt) {
+    if (!http_.Start(port)) return false;
+    if (pages_.Start(http_.port() + kSandboxPageSiteOffset)) break;
+    http_.Stop();
+    if (port || attempt == 19) return false;
+  }
   if (!echo_.Start(port ? port + 1 : 0)) {
+    pages_.Stop();
     http_.Stop();
     return false;
   }
   if (!lists_.Start(port ? port + 4 : 0)) {
     echo_.Stop();
+    pages_.Stop();
     http_.Stop();
     return false;
   }
@@ -36,6 +46,7 @@ bool Provider::Start(int port) {
 
 void Provider::Stop() {
   lists_.Stop();
+  pages_.Stop();
   echo_.Stop();
   http_.Stop();
 }
@@ -45,13 +56,14 @@ std::string Provider::Url() const { return "http://127.0.0.1:" + std::to_string(
 std::string Provider::RunCommand(const std::string& line) {
   if (std::optional<std::string> reply = RunVpnDirective(vpn_, line)) return *reply;
   if (std::optional<std::string> reply = RunListCommand(lists_, line)) return *reply;
+  if (std::optional<std::string> reply = pages_.RunCommand(line)) return *reply;
   if (line.rfind("address", 0) == 0)
     return "error: the sites report the connection's address; set it with pool or home";
   return RunEchoCommand(echo_, line);
 }
 
 bool Provider::LoadScenario(const std::string& text, std::string* error) {
-  // The lists' lines are run here and blanked for the VPN service's reader,
+  // The lists' and the pages' lines are run here and blanked for the VPN service's reader,
   // which keeps the line numbers of its errors.
   std::istringstream in(text);
   std::string vpnText;
@@ -59,7 +71,9 @@ bool Provider::LoadScenario(const std::string& text, std::string* error) {
   for (std::string line; std::getline(in, line);) {
     ++number;
     std::string directive = line.substr(0, line.find('#'));
-    if (std::optional<std::string> reply = RunListCommand(lists_, directive)) {
+    std::optional<std::string> reply = RunListCommand(lists_, directive);
+    if (!reply) reply = pages_.RunCommand(directive);
+    if (reply) {
       if (reply->rfind("error", 0) == 0) {
         if (error) *error = "line " + std::to_string(number) + ": " + reply->substr(7);
         return false;

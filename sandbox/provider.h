@@ -2,11 +2,13 @@
 // The whole stand-in provider on 127.0.0.1: the VPN service on one port, the
 // IP-echo sites on the three ports after it, the sites reporting the address
 // of the current VPN connection (the home address without one), and the
-// server and speed lists on the port after those.
+// server and speed lists on the port after those, the provider's pages on
+// the port + 5.
 #include <string>
 
 #include "sandbox/ip_echo.h"
 #include "sandbox/list_site.h"
+#include "sandbox/provider_pages.h"
 #include "sandbox/vpn_http.h"
 #include "sandbox/vpn_service.h"
 
@@ -22,8 +24,9 @@ class Provider {
   Provider(const Provider&) = delete;
   Provider& operator=(const Provider&) = delete;
 
-  // The VPN service on `port`, the echo sites on port + 1 .. port + 3 and the
-  // lists on port + 4; with 0, free ports. False when a port cannot be had.
+  // The VPN service on `port`, the echo sites on port + 1 .. port + 3, the
+  // lists on port + 4 and the pages on port + 5; with 0, free ports (the
+  // pages at the service's port + 5). False when a port cannot be had.
   bool Start(int port);
   void Stop();
 
@@ -35,9 +38,11 @@ class Provider {
   VpnService& vpn() { return vpn_; }
   IpEcho& echo() { return echo_; }
   ListSite& lists() { return lists_; }
+  PageService& pages() { return pages_; }
 
   // A VPN directive (sandbox/vpn_scenario.h), a command of the lists
-  // (sandbox/list_site.h) or of the echo sites (sandbox/echo_commands.h).
+  // (sandbox/list_site.h), of the pages (sandbox/provider_pages.h) or of the
+  // echo sites (sandbox/echo_commands.h).
   std::string RunCommand(const std::string& line);
   // A scenario file: the VPN service's directives and the lists' commands;
   // false at the first bad line, with its number and the reason in *error.
@@ -48,6 +53,7 @@ class Provider {
   VpnService vpn_;
   IpEcho echo_;
   ListSite lists_;
+  PageService pages_;
   VpnHttp http_;
 };
 

@@ -6,6 +6,7 @@
 
 #include "platform/sandbox/sandbox_wire.h"
 #include "sandbox/control_guard.h"
+#include "sandbox/loopback_server.h"
 #include "sandbox/vpn_scenario.h"
 #include "sandbox/vpn_service.h"
 
@@ -44,17 +45,12 @@ bool VpnHttp::Start(int port) {
   server_ = std::make_unique<httplib::Server>();
   GuardCommandPaths(*server_, key_);
   Route();
-  int bound = port ? (server_->bind_to_port("127.0.0.1", port) ? port : -1)
-                   : server_->bind_to_any_port("127.0.0.1");
-  if (bound <= 0) {
+  port_ = BindLoopback(*server_, port);
+  if (!port_) {
     server_.reset();
     return false;
   }
-  port_ = bound;
-  thread_ = std::thread([s = server_.get()] { s->listen_after_bind(); });
-  // A stop that comes before the server runs would be lost.
-  for (int i = 0; i < 5000 && !server_->is_running(); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  RunBound(*server_, thread_);
   return true;
 }
 

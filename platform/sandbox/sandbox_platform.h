@@ -2,7 +2,8 @@
 // The program's sandbox mode: the Remote Access Service, the phonebook tool
 // and ipconfig go to the sandbox provider; the network connections and the
 // browser stores are simulated in the sandbox folder; the IP-echo sites and
-// the provider's web endpoints (lists and pages) are the sandbox provider's.
+// the provider's web endpoints (lists and pages) are the sandbox provider's,
+// and so is the shell: the links it would open are recorded there instead.
 // Everything else (windows, HTTP, files, message boxes, MIDI) stays the real
 // platform's.
 #include <memory>
@@ -13,6 +14,7 @@
 #include "platform/sandbox/sandbox_process.h"
 #include "platform/sandbox/sandbox_ras.h"
 #include "platform/sandbox/sandbox_settings.h"
+#include "platform/sandbox/sandbox_shell.h"
 
 namespace rv {
 
@@ -33,6 +35,7 @@ class SandboxPlatform {
   SandboxProcess process_;
   SandboxNetConnections net_;
   FolderBrowserStore browser_;
+  SandboxShell shell_;
 };
 
 }  // namespace rv

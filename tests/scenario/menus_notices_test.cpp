@@ -204,10 +204,13 @@ TEST(DynamicMenus, EveryItemOpensItsLinkOrWindow) {
                   {"菜 单", "高级设置", Opens("AdvancedSettingsWindow")},
                   {"菜 单", "客服QQ80067890", chat},
                   {"菜 单", "用前需看", Notice(kDisclaimerTitle, kPlain, kDisclaimer2)},
-                  {"菜 单", "最新版本查询及下载", {}},  // the version check's worker plugs in here
+                  // With the provider out of reach.
+                  {"菜 单", "最新版本查询及下载", Notice("最新版本查询结果", kPlain, "最新版本查询失败，请稍后再试！")},
                   {"菜 单", "退出", Exits()},
                   {"操作说明", "使用介绍", Opens("DynamicPictureHelpWindow", "usage_intro.png")},
-                  {"视频教程下载", "下载地址", {}},  // the download address query plugs in here
+                  {"视频教程下载", "下载地址",
+                   Notice("下载地址出错了", kPlain,
+                          "无法下载，原因：网速原因或下载站出问题，请联系客服说明索要视频教程或稍后再下载！")},
                   {"免责声明", "用前必看", Notice(kDisclaimerTitle, kPlain, kDisclaimer3)},
                   {"联系客服", "联系QQ80067890", chat},
                   {"联系客服", "联系微信rovanta_help", card},

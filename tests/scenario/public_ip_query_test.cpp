@@ -232,9 +232,10 @@ TEST_F(DynamicIpQuery, ButtonQueryShowsAndLogsTheAddress) {
 TEST_F(DynamicIpQuery, AfterConnectDoesNothingWhenTheLineIsStopped) {
   w.app.state.dynamicStop = 1;
   w.http.Serve(kServiceB, ServiceB("5.6.7.8", "上海"));
-  const size_t before = w.http.Requests().size();  // the window's server list load
   RunQuery(IpQueryVariant::DynamicAfterConnect);
-  EXPECT_EQ(w.http.Requests().size(), before);
+  // The dynamic window's own start asks the provider's lists and pages; no echo site is asked.
+  for (const std::string& url : w.http.RequestedUrls())
+    EXPECT_TRUE(url.rfind(w.app.config.ipEchoPageA, 0) != 0 && url.rfind(w.app.config.ipEchoServiceB, 0) != 0) << url;
   EXPECT_EQ(Appended(), "");
   EXPECT_EQ(w.Text(kDynamic, kMessage), "");
 }

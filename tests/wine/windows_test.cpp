@@ -57,7 +57,10 @@ void ExpectControlsAsDeclared(Driver& driver, const WindowDef& def) {
     if (c.kind == ControlKind::Balloon) continue;  // a popup of the window, not a child
     EXPECT_EQ(got.Int("id"), 1000 + static_cast<int>(i));
     EXPECT_EQ(got.Value("enabled"), "1");
-    EXPECT_EQ(got.Value("visible"), (c.flags & kHidden) ? "0" : "1");
+    // A web panel is shown or hidden by its page's worker once the window is up.
+    if (c.kind != ControlKind::WebBrowser) {
+      EXPECT_EQ(got.Value("visible"), (c.flags & kHidden) ? "0" : "1");
+    }
     if (c.kind == ControlKind::StatusBar) {
       EXPECT_EQ(got.Value("text"), c.panes.empty() ? "" : c.panes[0].caption);
       continue;

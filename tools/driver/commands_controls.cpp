@@ -58,6 +58,14 @@ void AddControlCommands(CommandTable& table) {
        return {};
      }},
     {"get", GetCommand},
+    {"panes",
+     [](Context& c, const Args& a, Output& out) -> std::string {
+       // panes NAME: one line WIDTH<tab>TEXT per pane of a status bar.
+       HWND h;
+       if (std::string e = Control(c, a, 1, &h); !e.empty()) return e;
+       for (const StatusPane& p : StatusPanes(h)) out.push_back(std::to_string(p.width) + "\t" + Escape(p.text));
+       return {};
+     }},
     {"save-text",
      [](Context& c, const Args& a, Output& out) -> std::string {
        // save-text NAME FILE: the whole text as UTF-8 into FILE.

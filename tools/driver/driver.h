@@ -55,6 +55,13 @@ int ListRowCount(HWND list);  // -1 when the list does not answer
 // it does, "painted_us=" once it has drawn them. An error text, or empty.
 std::string TimedRows(HWND button, HWND list, long count, long timeoutMs, std::vector<std::string>& out);
 
+// The panes of a status bar: width (-1 for the rest of the bar) and text.
+struct StatusPane {
+  int width = 0;
+  std::string text;
+};
+std::vector<StatusPane> StatusPanes(HWND bar);
+
 // Colours (0xRRGGBB) of the window's screen area with their pixel counts,
 // most frequent first.
 bool CountColours(HWND hwnd, std::vector<std::pair<uint32_t, int>>* counts);

@@ -9,6 +9,7 @@
 #include "ui/win32/control_traits.h"
 #include "ui/win32/list_view_rows.h"
 #include "ui/win32/picture_gdiplus.h"
+#include "ui/win32/web_browser.h"
 #include "ui/win32/win32_view_internal.h"
 
 // Model to view: changes of the form model pulled into the controls.
@@ -97,7 +98,7 @@ void Win32View::SyncControl(FormWindow& fw, int index, uint32_t changes) {
     SendMessageW(h, BM_SETCHECK, s.checked ? BST_CHECKED : BST_UNCHECKED, 0);
   if ((changes & Bit(Change::Enabled)) && def.kind != ControlKind::Balloon) EnableWindow(h, s.enabled);
   if ((changes & Bit(Change::Visible)) && def.kind != ControlKind::Balloon) {
-    ShowWindow(h, s.visible ? SW_SHOWNA : SW_HIDE);
+    ShowWindow(h, s.visible && !(def.kind == ControlKind::WebBrowser && WebPanelFailed(h)) ? SW_SHOWNA : SW_HIDE);
     // A list view shown at the place of another one covers it.
     if (s.visible && def.kind == ControlKind::ListView)
       SetWindowPos(h, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -147,7 +148,10 @@ void Win32View::SyncText(FormWindow& fw, int index) {
       SetWindowTextW(cv.hwnd, (WindowText(cv.hwnd) + w).c_str());
     }
   }
-  if (def.kind == ControlKind::WebBrowser) InvalidateRect(cv.hwnd, nullptr, TRUE);
+  if (def.kind == ControlKind::WebBrowser) {
+    InvalidateRect(cv.hwnd, nullptr, TRUE);
+    if (u.replaced) NavigateWebPanel(cv.hwnd, u.text);  // the panel's text is its address
+  }
   fw.syncing--;
 }
 
