@@ -82,11 +82,6 @@ const std::set<Declared>& StillToCome() {
       {kAdv, "选择框_总在最前", kEvClick},
       {kAdv, "选择框_热键", kEvClick},
       {kAdv, "按钮_记住所有配置", kEvClick},
-      // Issue 15: the provider pages.
-      {kDyn, "标签_用户过期时间查询", kEvLeftButtonDown},
-      {kDyn, "菜单_最新版本查询", kEvClick},
-      {kDyn, "菜单_下载地址", kEvClick},
-      {"TopUpWindow", "", kEvCreated},
       // Issue 16: tray and always-on-top.
       {kDyn, "", kEvPositionChanged},
       {kDyn, "", kEvTray},
