@@ -59,11 +59,6 @@ constexpr const char* kAdv = "AdvancedSettingsWindow";
 // Still to come, with the issue that wires each one.
 const std::set<Declared>& StillToCome() {
   static const std::set<Declared> list = {
-      // Issue 15: the provider pages.
-      {kDyn, "标签_用户过期时间查询", kEvLeftButtonDown},
-      {kDyn, "菜单_最新版本查询", kEvClick},
-      {kDyn, "菜单_下载地址", kEvClick},
-      {"TopUpWindow", "", kEvCreated},
       // Issue 16: tray and always-on-top.
       {kDyn, "", kEvPositionChanged},
       {kDyn, "", kEvTray},
