@@ -14,7 +14,7 @@ class BrowserStoreApi;
 class MidiOutApi;
 class ShellApi;
 class FilesApi;
-class SkinApi;
+class ModuleApi;
 
 struct Platform {
   Runtime* runtime = nullptr;
@@ -27,7 +27,7 @@ struct Platform {
   MidiOutApi* midi = nullptr;
   ShellApi* shell = nullptr;
   FilesApi* files = nullptr;
-  SkinApi* skin = nullptr;
+  ModuleApi* modules = nullptr;  // libraries mapped from memory (the skin)
 };
 
 }  // namespace rv
