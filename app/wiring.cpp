@@ -3,6 +3,7 @@
 #include "iplookup/public_ip_query.h"
 #include "netenv/netenv.h"
 #include "supervision/supervision.h"
+#include "ui/skin.h"
 #include "ui/wire_forms.h"
 
 namespace rv {
@@ -12,6 +13,7 @@ void WireProgram(App& app) {
   WireSupervision(app);
   WireIpLookup(app);
   WireNetEnv(app);
+  WireSkin(app);
 
   // Last: it extends the creation steps plugged in above with the tooltips.
   WireForms(app);

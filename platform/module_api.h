@@ -1,6 +1,6 @@
 #pragma once
 // What mapping a library image from memory needs from the system: memory for
-// the image, the libraries it imports from, and a call of its entry point.
+// the image, the libraries it imports from, and calls into the mapped code.
 // The Windows backend uses VirtualAlloc, LoadLibraryA and GetProcAddress;
 // tests hand the loader their own.
 #include <cstddef>
@@ -29,6 +29,10 @@ class ModuleApi {
   virtual uintptr_t FindProcedure(void* library, const char* name, uint16_t ordinal) = 0;
   // Calls a library's entry point (module, reason, reserved) and returns its result.
   virtual int CallEntryPoint(uintptr_t entry, uintptr_t module, uint32_t reason, uintptr_t reserved) = 0;
+  // Calls a skin library's attach routine: (skin data, its length, password
+  // or null, hue, saturation, brightness) -> its result.
+  virtual int CallAttachSkin(uintptr_t procedure, const uint8_t* data, int length, const char* password, int hue,
+                             int saturation, int brightness) = 0;
 };
 
 }  // namespace rv

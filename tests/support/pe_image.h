@@ -176,6 +176,13 @@ class FakeModuleApi : public ModuleApi {
   size_t largestImage = 1 << 24;
   int entryResult = 1;
   std::vector<EntryCall> entryCalls;
+  struct AttachCall {
+    uintptr_t procedure;
+    std::string data;
+    const char* password;
+    int hue, saturation, brightness;
+  };
+  std::vector<AttachCall> attachCalls;
   std::vector<uint64_t> preferredBases;
 
   uint8_t* Reserve(uint64_t preferred, size_t size) override {
@@ -203,6 +210,12 @@ class FakeModuleApi : public ModuleApi {
   int CallEntryPoint(uintptr_t entry, uintptr_t module, uint32_t reason, uintptr_t reserved) override {
     entryCalls.push_back({entry, module, reason, reserved});
     return entryResult;
+  }
+  int CallAttachSkin(uintptr_t procedure, const uint8_t* data, int length, const char* password, int hue,
+                     int saturation, int brightness) override {
+    attachCalls.push_back({procedure, std::string(reinterpret_cast<const char*>(data), static_cast<size_t>(length)),
+                           password, hue, saturation, brightness});
+    return 1;
   }
   size_t MappedBlocks() const { return blocks_.size(); }
 
