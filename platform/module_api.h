@@ -23,7 +23,7 @@ class ModuleApi {
   // Sets the access of a range inside a reserved block; false when refused.
   virtual bool Protect(uint8_t* at, size_t size, PageAccess access) = 0;
   // The library of that name, loaded; nullptr when it cannot be.
-  virtual void* LoadLibrary(const char* name) = 0;
+  virtual void* OpenLibrary(const char* name) = 0;
   // A procedure of a loaded library by name, or by ordinal when `name` is
   // null; 0 when there is none.
   virtual uintptr_t FindProcedure(void* library, const char* name, uint16_t ordinal) = 0;

@@ -27,7 +27,7 @@ bool ModuleApiWin32::Protect(uint8_t* at, size_t size, PageAccess access) {
   return VirtualProtect(at, size, PageProtection(access), &old) != FALSE;
 }
 
-void* ModuleApiWin32::LoadLibrary(const char* name) { return ::LoadLibraryA(name); }
+void* ModuleApiWin32::OpenLibrary(const char* name) { return ::LoadLibraryA(name); }
 
 uintptr_t ModuleApiWin32::FindProcedure(void* library, const char* name, uint16_t ordinal) {
   const char* what = name ? name : reinterpret_cast<const char*>(static_cast<uintptr_t>(ordinal));

@@ -195,7 +195,7 @@ class FakeModuleApi : public ModuleApi {
   }
   void Release(uint8_t* base, size_t) override { blocks_.erase(base); }
   bool Protect(uint8_t*, size_t, PageAccess) override { return true; }
-  void* LoadLibrary(const char* name) override {
+  void* OpenLibrary(const char* name) override {
     if (answerEveryImport) return &libraries[name];
     auto it = libraries.find(name);
     return it == libraries.end() ? nullptr : &it->second;
