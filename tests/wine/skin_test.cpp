@@ -39,6 +39,19 @@ std::string ReadFile(const std::string& path) {
 
 class Skin : public WineSession {
  protected:
+  // The most frequent colour inside a control once its painting has settled
+  // (the same twice in a row, and not the black of a window not drawn yet).
+  std::string Colour(const std::string& control) {
+    std::string last;
+    for (int i = 0; i < 40; ++i) {
+      const std::string now = Dominant(Call("pixels " + control));
+      if (now == last && now != "000000") return now;
+      last = now;
+      Call("sleep 100");
+    }
+    return last;
+  }
+
   // Starts the program with `damage` applied to its own copy of Rovanta.exe.
   void StartDamaged(const std::function<void(std::string& exe)>& damage) {
     appDir_ = PrepareProgramFolder(*host_, "static", {});
@@ -54,11 +67,11 @@ class Skin : public WineSession {
 TEST_F(Skin, TheEmbeddedSkinPaintsTheDefaultsAndTheStatedColoursStay) {
   StartProgram("static");
   ASSERT_TRUE(WaitWindow("StaticLineWindow").ok);
+  EXPECT_EQ(Colour("分组框1"), kGroupHex) << "inside a group box";
   const std::string png = ArtifactDir() + "/skin-static.png";
   ASSERT_TRUE(Call("screenshot " + WindowsPath(png)).ok);
   EXPECT_EQ(PixelOf(png, kGapX, kGapY), kWindow) << "window background";
-  EXPECT_EQ(Dominant(Call("pixels 分组框1")), kGroupHex) << "inside a group box";
-  EXPECT_EQ(Dominant(Call("pixels 按钮_断开")), kButtonFaceHex) << "button face";
+  EXPECT_EQ(Colour("按钮_断开"), kButtonFaceHex) << "button face";
   const Rgb caption = PixelOf(png, 330, 10);
   EXPECT_TRUE(caption == kCaption || caption == kCaptionInactive)
       << "caption " << caption.r << "," << caption.g << "," << caption.b;
@@ -66,18 +79,18 @@ TEST_F(Skin, TheEmbeddedSkinPaintsTheDefaultsAndTheStatedColoursStay) {
   DriverReply count = Call("pixels 编辑框_连断计次");
   EXPECT_EQ(Dominant(count), "808080");
   EXPECT_TRUE(Shows(count, "00FFFF"));
-  EXPECT_EQ(Dominant(Call("pixels 编辑框_列表结果显示")), "ECECEC");
-  EXPECT_EQ(Dominant(Call("pixels 编辑框_接收信息")), "ECECEC");
+  EXPECT_EQ(Colour("编辑框_列表结果显示"), "ECECEC");
+  EXPECT_EQ(Colour("编辑框_接收信息"), "ECECEC");
   EXPECT_TRUE(Shows(Call("pixels 编辑框_连断时间秒"), "FF0000"));
 }
 
 TEST_F(Skin, BothWindowsOfTheDynamicLineAreSkinned) {
   StartProgram("dynamic");
   ASSERT_TRUE(WaitWindow("DynamicLineWindow").ok);
+  EXPECT_EQ(Colour("分组框1"), kGroupHex);
   ASSERT_TRUE(Call("screenshot " + WindowsPath(ArtifactDir() + "/skin-dynamic.png")).ok);
-  EXPECT_EQ(Dominant(Call("pixels 分组框1")), kGroupHex);
-  EXPECT_EQ(Dominant(Call("pixels 按钮_断开")), kButtonFaceHex);
-  EXPECT_EQ(Dominant(Call("pixels 编辑框_接收信息")), "ECECEC");
+  EXPECT_EQ(Colour("按钮_断开"), kButtonFaceHex);
+  EXPECT_EQ(Colour("编辑框_接收信息"), "ECECEC");
 }
 
 // Overwrites the first copy of `part` inside `exe` through `damage`.
@@ -109,16 +122,16 @@ TEST_F(Skin, ADamagedSkinLibraryOrSkinLeavesTheProgramUnskinned) {
     SCOPED_TRACE(c.name);
     StartDamaged(c.damage);
     ASSERT_TRUE(WaitWindow("StaticLineWindow").ok);
+    const std::string group = Colour("分组框1");
     const std::string png = ArtifactDir() + "/unskinned-" + c.name + ".png";
     ASSERT_TRUE(Call("screenshot " + WindowsPath(png)).ok);
     const Rgb gap = PixelOf(png, kGapX, kGapY);
     EXPECT_NE(gap, kWindow);
-    const std::string group = Dominant(Call("pixels 分组框1"));
     EXPECT_NE(group, kGroupHex);
     char gapHex[8];
     std::snprintf(gapHex, sizeof gapHex, "%02X%02X%02X", gap.r, gap.g, gap.b);
     EXPECT_EQ(group, gapHex) << "the system's face colour inside and outside the groups";
-    EXPECT_NE(Dominant(Call("pixels 按钮_断开")), kButtonFaceHex);
+    EXPECT_NE(Colour("按钮_断开"), kButtonFaceHex);
     EXPECT_NE(gapHex, std::string(kWindowHex));
     program_.reset();
   }

@@ -6,7 +6,9 @@
 // SkinH_AttachRes reads a skin file (ui/skin_format.h) and repaints, in the
 // skin's colours, what the windows of the calling thread leave at the
 // system's defaults: window and group backgrounds, push button faces, scroll
-// bar tracks and the caption and border of each window. A colour a window
+// bar tracks, and the caption and border of each window where the system
+// lets a window paint them (with desktop composition the system keeps its
+// own frame, and the painting there goes unseen). A colour a window
 // states itself (its answer to WM_CTLCOLOR* is not the system's own brush)
 // is left alone, and so is every font.
 #include <windows.h>
