@@ -40,7 +40,8 @@ std::string ReadFile(const std::string& path) {
 class Skin : public WineSession {
  protected:
   // The most frequent colour inside a control once its painting has settled
-  // (the same twice in a row, and not the black of a window not drawn yet).
+  // (the same twice in a row, and not the black of a window not drawn yet;
+  // the first painting can take seconds in a Chinese locale).
   std::string Colour(const std::string& control) {
     std::string last;
     for (int i = 0; i < 40; ++i) {
@@ -68,6 +69,7 @@ TEST_F(Skin, TheEmbeddedSkinPaintsTheDefaultsAndTheStatedColoursStay) {
   StartProgram("static");
   ASSERT_TRUE(WaitWindow("StaticLineWindow").ok);
   EXPECT_EQ(Colour("分组框1"), kGroupHex) << "inside a group box";
+  Colour("状态条1");  // drawn last
   const std::string png = ArtifactDir() + "/skin-static.png";
   ASSERT_TRUE(Call("screenshot " + WindowsPath(png)).ok);
   EXPECT_EQ(PixelOf(png, kGapX, kGapY), kWindow) << "window background";
@@ -88,6 +90,7 @@ TEST_F(Skin, BothWindowsOfTheDynamicLineAreSkinned) {
   StartProgram("dynamic");
   ASSERT_TRUE(WaitWindow("DynamicLineWindow").ok);
   EXPECT_EQ(Colour("分组框1"), kGroupHex);
+  Colour("状态条1");
   ASSERT_TRUE(Call("screenshot " + WindowsPath(ArtifactDir() + "/skin-dynamic.png")).ok);
   EXPECT_EQ(Colour("按钮_断开"), kButtonFaceHex);
   EXPECT_EQ(Colour("编辑框_接收信息"), "ECECEC");
@@ -123,6 +126,7 @@ TEST_F(Skin, ADamagedSkinLibraryOrSkinLeavesTheProgramUnskinned) {
     StartDamaged(c.damage);
     ASSERT_TRUE(WaitWindow("StaticLineWindow").ok);
     const std::string group = Colour("分组框1");
+    Colour("状态条1");
     const std::string png = ArtifactDir() + "/unskinned-" + c.name + ".png";
     ASSERT_TRUE(Call("screenshot " + WindowsPath(png)).ok);
     const Rgb gap = PixelOf(png, kGapX, kGapY);
