@@ -73,6 +73,8 @@ TEST_F(Skin, TheEmbeddedSkinPaintsTheDefaultsAndTheStatedColoursStay) {
   const std::string png = ArtifactDir() + "/skin-static.png";
   ASSERT_TRUE(Call("screenshot " + WindowsPath(png)).ok);
   EXPECT_EQ(PixelOf(png, kGapX, kGapY), kWindow) << "window background";
+  // Mapped from the program's own bytes: there is no library file to load.
+  for (const auto& entry : fs::directory_iterator(appDir_)) EXPECT_NE(entry.path().extension(), ".dll");
   EXPECT_EQ(Colour("按钮_断开"), kButtonFaceHex) << "button face";
   const Rgb caption = PixelOf(png, 330, 10);
   EXPECT_TRUE(caption == kCaption || caption == kCaptionInactive)
