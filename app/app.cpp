@@ -1,4 +1,4 @@
-#include "app/app.h"
+#include "core/app.h"
 
 #include "netenv/adapter_toolkit.h"
 #include "vpn/vpn.h"

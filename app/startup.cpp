@@ -6,8 +6,10 @@
 #include <mutex>
 #include <vector>
 
-#include "app/connection_title.h"
+#include "core/controls.h"
 #include "app/wiring.h"
+#include "ui/menu_actions.h"
+#include "vpn/connection_title.h"
 #include "vpn/vpn.h"
 
 namespace rv {
@@ -18,19 +20,19 @@ void OnStaticWindowCreated(App& app) {
   Form& w = app.StaticWindow();
   if (auto& attach = app.hooks.attachSkin) attach(app);
   app.state.staticEntrySuffix.Set("1");
-  if (w.Checked("单选框_PPTP")) {
+  if (w.Checked(ctl::kPptp)) {
     app.state.staticProtocol = kPptp;
-    w.SetChecked("单选框_L2TP", false);
-    w.SetChecked("单选框_PPTP", true);
-  } else if (w.Checked("单选框_L2TP")) {
+    w.SetChecked(ctl::kL2tp, false);
+    w.SetChecked(ctl::kPptp, true);
+  } else if (w.Checked(ctl::kL2tp)) {
     app.state.staticProtocol = kL2tp;
-    w.SetChecked("单选框_PPTP", false);
-    w.SetChecked("单选框_L2TP", true);
+    w.SetChecked(ctl::kPptp, false);
+    w.SetChecked(ctl::kL2tp, true);
   }
   if (app.config.edition == Edition::Static) {
     w.SetWindowVisible(true);
   } else {
-    app.forms.Load("DynamicLineWindow", false, nullptr);
+    app.forms.Load(ctl::kDynamicWindow, false, nullptr);
     w.SetWindowVisible(false);
   }
 }
@@ -44,7 +46,7 @@ void OnDynamicWindowCreated(App& app) {
   run(app.hooks.presentDynamicWindow);
   run(app.hooks.settingsLoad);
   app.state.dynamicEntrySuffix.Set("1");
-  if (app.hooks.setHotkey && app.DynamicWindow().Checked("选择框_热键")) app.hooks.setHotkey(app, true);
+  if (app.hooks.setHotkey && app.DynamicWindow().Checked(ctl::kHotkey)) app.hooks.setHotkey(app, true);
   run(app.hooks.serverListStart);
   run(app.hooks.dynamicTips);
 }
@@ -53,9 +55,9 @@ void OnDynamicWindowCreated(App& app) {
 void HangUpLine(App& app, Line line) {
   app.state.Stop(line) = 1;
   HangUpCurrentConnection(app);
-  PumpingWait(app, 100);
+  PumpingWait(app.rt(), 100);
   app.state.Dialer(line)->HangUpEntryByName(EntryName(app.state.EntrySuffix(line).Get()));
-  PumpingWait(app, 100);
+  PumpingWait(app.rt(), 100);
 }
 
 // Runs the settings save on a worker and waits, handling messages, until it
@@ -68,8 +70,8 @@ void SaveSettingsAndWait(App& app) {
     save(app);
     *done = true;
   });
-  PumpingWait(app, 300);
-  for (int waited = 300; !*done && waited < 30000; waited += 50) PumpingWait(app, 50);
+  PumpingWait(app.rt(), 300);
+  for (int waited = 300; !*done && waited < 30000; waited += 50) PumpingWait(app.rt(), 50);
 }
 
 }  // namespace
@@ -83,12 +85,13 @@ Edition ParseEditionChoice(const std::string& text) {
 
 void StartProgram(App& app) {
   WireProgram(app);
-  app.forms.On("StaticLineWindow", "", kEvCreated, [&app](const EventArgs&) { OnStaticWindowCreated(app); });
-  app.forms.On("StaticLineWindow", "", kEvAboutToBeDestroyed, [&app](const EventArgs&) { StaticLineExit(app); });
-  app.forms.On("DynamicLineWindow", "", kEvCreated, [&app](const EventArgs&) { OnDynamicWindowCreated(app); });
-  app.forms.On("DynamicLineWindow", "", kEvAboutToBeDestroyed,
+  app.forms.On(ctl::kStaticWindow, "", kEvCreated, [&app](const EventArgs&) { OnStaticWindowCreated(app); });
+  app.forms.On(ctl::kStaticWindow, "", kEvAboutToBeDestroyed, [&app](const EventArgs&) { StaticLineExit(app); });
+  app.forms.On(ctl::kDynamicWindow, "", kEvCreated, [&app](const EventArgs&) { OnDynamicWindowCreated(app); });
+  app.forms.On(ctl::kDynamicWindow, "", kEvAboutToBeDestroyed,
                [&app](const EventArgs&) { DynamicLineExitFromCloseBox(app); });
-  app.forms.Load("StaticLineWindow", false, nullptr);
+  app.forms.On(ctl::kDynamicWindow, kActExit, kEvClick, [&app](const EventArgs&) { DynamicLineExitFromMenu(app); });
+  app.forms.Load(ctl::kStaticWindow, false, nullptr);
 }
 
 void StaticLineExit(App& app) {
@@ -107,7 +110,7 @@ void DynamicLineExitFromCloseBox(App& app) {
   HangUpLine(app, Line::Dynamic);
   if (auto& save = app.hooks.settingsSave) save(app);
   if (auto& logged = app.hooks.settingsSavedOnClose) logged(app);
-  PumpingWait(app, 100);
+  PumpingWait(app.rt(), 100);
   app.rt().EndProcess(0);
 }
 

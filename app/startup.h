@@ -2,7 +2,7 @@
 #include <functional>
 #include <string>
 
-#include "app/app.h"
+#include "core/app.h"
 
 namespace rv {
 

@@ -12,18 +12,14 @@ find_package(CURL REQUIRED)
 
 file(GLOB SIM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/sim/*.cpp)
 file(GLOB POSIX_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/posix/*.cpp)
+list(FILTER POSIX_SOURCES EXCLUDE REGEX ".*/codepage_iconv\\.cpp$")  # in rovanta_platform
 file(GLOB HEADLESS_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/ui/headless/*.cpp)
-# Portable platform pieces shared by every backend, and the program's sandbox client.
-file(GLOB SHARED_PLATFORM_SOURCES CONFIGURE_DEPENDS
-  ${CMAKE_SOURCE_DIR}/platform/*.cpp
-  ${CMAKE_SOURCE_DIR}/platform/sandbox/*.cpp)
+# The program's sandbox client.
+file(GLOB SANDBOX_CLIENT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/sandbox/*.cpp)
 
-add_library(rovanta_host STATIC ${SIM_SOURCES} ${POSIX_SOURCES} ${HEADLESS_SOURCES} ${SHARED_PLATFORM_SOURCES})
+add_library(rovanta_host STATIC ${SIM_SOURCES} ${POSIX_SOURCES} ${HEADLESS_SOURCES} ${SANDBOX_CLIENT_SOURCES})
 target_link_libraries(rovanta_host PUBLIC rovanta_core Threads::Threads CURL::libcurl)
 target_link_libraries(rovanta_core PUBLIC Threads::Threads)
-# The core calls the platform's text conversions, so the two libraries
-# need each other whatever order the linker meets them in.
-target_link_libraries(rovanta_core PUBLIC rovanta_host)
 
 file(GLOB SANDBOX_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/sandbox/*.cpp)
 list(FILTER SANDBOX_SOURCES EXCLUDE REGEX ".*/main\\.cpp$")

@@ -5,15 +5,13 @@ add_link_options(-static -static-libgcc -static-libstdc++)
 file(GLOB WIN32_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/platform/win32/*.cpp
   ${CMAKE_SOURCE_DIR}/ui/win32/*.cpp
-  ${CMAKE_SOURCE_DIR}/platform/*.cpp
   ${CMAKE_SOURCE_DIR}/platform/sandbox/*.cpp)
 list(FILTER WIN32_SOURCES EXCLUDE REGEX ".*/main\\.cpp$")
+list(FILTER WIN32_SOURCES EXCLUDE REGEX ".*/codepage_win32\\.cpp$")  # in rovanta_platform
 add_library(rovanta_win32 STATIC ${WIN32_SOURCES})
 target_link_libraries(rovanta_win32 PUBLIC rovanta_core)
 set(WIN32_LIBS rasapi32 ole32 oleaut32 uuid wbemuuid comctl32 comdlg32 gdi32 user32 shell32 shlwapi wininet winmm gdiplus advapi32 ws2_32)
 target_link_libraries(rovanta_win32 PUBLIC ${WIN32_LIBS})
-# The core calls the platform's free functions (code pages): a static cycle.
-target_link_libraries(rovanta_core INTERFACE rovanta_win32)
 
 if(EXISTS ${CMAKE_SOURCE_DIR}/ui/win32/main.cpp)
   add_executable(Rovanta WIN32 ${CMAKE_SOURCE_DIR}/ui/win32/main.cpp)

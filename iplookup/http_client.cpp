@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "app/app.h"
+#include "core/app.h"
 #include "platform/codepage.h"
 
 namespace rv {

@@ -1,10 +1,10 @@
 #include "iplookup/public_ip_query.h"
 
-#include "app/app.h"
+#include "core/app.h"
+#include "core/controls.h"
+#include "core/message_line.h"
 #include "iplookup/http_client.h"
 #include "iplookup/text_between.h"
-#include "supervision/controls.h"
-#include "supervision/results_log.h"
 
 namespace rv {
 
@@ -12,7 +12,6 @@ namespace {
 
 using ctl::kMessageLine;
 using ctl::kResultsLog;
-constexpr const char* kQueryButton = "按钮_查询当前ip";
 
 constexpr int kPageATimeoutSeconds = 2;
 constexpr int kFrameTimeoutSeconds = 1;
@@ -87,9 +86,9 @@ void StartPublicIpQuery(App& app, IpQueryVariant variant) {
 }
 
 void WireIpLookup(App& app) {
-  app.forms.On(ctl::kStaticWindow, kQueryButton, kEvClick,
+  app.forms.On(ctl::kStaticWindow, ctl::kQueryIp, kEvClick,
                [&app](const EventArgs&) { StartPublicIpQuery(app, IpQueryVariant::Static); });
-  app.forms.On(ctl::kDynamicWindow, kQueryButton, kEvClick,
+  app.forms.On(ctl::kDynamicWindow, ctl::kQueryIp, kEvClick,
                [&app](const EventArgs&) { StartPublicIpQuery(app, IpQueryVariant::DynamicOnRequest); });
 }
 

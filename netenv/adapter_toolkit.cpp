@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "app/app.h"
+#include "core/app.h"
 #include "platform/net_connections.h"
 #include "vpn/vpn.h"
 
@@ -40,12 +40,12 @@ std::string AdapterStatusQuery(const std::string& connectionName) {
 }
 
 AdapterToolkit::Turn::Turn(AdapterToolkit& kit) : kit_(kit) {
-  while (kit_.busy_.exchange(true)) PumpingWait(kit_.app_, kTurnPollMs);
+  while (kit_.busy_.exchange(true)) PumpingWait(kit_.app_.rt(), kTurnPollMs);
 }
 
 AdapterToolkit::Turn::~Turn() { kit_.busy_ = false; }
 
-void AdapterToolkit::PumpMessages() { PumpingWait(app_, 0); }
+void AdapterToolkit::PumpMessages() { PumpingWait(app_.rt(), 0); }
 
 bool AdapterToolkit::RunWmiQuery(const std::string& nameSpace, const std::string& wql) {
   NetConnectionsApi& net = *app_.platform.netConnections;

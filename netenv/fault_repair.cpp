@@ -3,9 +3,9 @@
 // phonebooks.
 #include <string>
 
-#include "app/connection_title.h"
-#include "netenv/message_line.h"
+#include "core/message_line.h"
 #include "netenv/netenv.h"
+#include "vpn/connection_title.h"
 #include "vpn/vpn.h"
 
 namespace rv {

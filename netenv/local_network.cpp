@@ -1,7 +1,8 @@
 #include "netenv/local_network.h"
 
+#include "core/controls.h"
+#include "core/message_line.h"
 #include "netenv/adapter_toolkit.h"
-#include "netenv/message_line.h"
 #include "netenv/netenv.h"
 
 namespace rv {
@@ -57,13 +58,13 @@ void SwitchStaticConnections(App& app, const SwitchTexts& texts, bool enable) {
 // option: ticking it ticks the alarm and unticks what would reconnect after a
 // drop, the main window's redial included. (The main windows' own boxes follow
 // the connect flows' interlock table.)
-constexpr const char* kAdvancedUntick[] = {"选择框_定时连断", "选择框_服务器列表拨号", "选择框_启动过滤重复ip"};
+constexpr const char* kAdvancedUntick[] = {ctl::kTimedReconnect, ctl::kListCycling, ctl::kDuplicateFilter};
 
 void ApplyAdvancedDropCut(App& app, Form& form) {
-  if (!form.Checked("选择框_是否断网")) return;
-  form.SetChecked("选择框_掉线音效", true);
+  if (!form.Checked(ctl::kCutNetworkOnDrop)) return;
+  form.SetChecked(ctl::kAlarmOnDrop, true);
   for (const char* box : kAdvancedUntick) form.SetChecked(box, false);
-  if (Form* main = app.forms.Find("DynamicLineWindow")) main->SetChecked("选择框_掉线重拨", false);
+  if (Form* main = app.forms.Find(ctl::kDynamicWindow)) main->SetChecked(ctl::kRedialOnDrop, false);
 }
 
 }  // namespace
@@ -76,8 +77,8 @@ void ReleaseAllAddresses(App& app) {
   ShowInMessageLine(app, Line::Dynamic, "禁用所有网络正在进行中...");
   app.platform.process->StartHidden("ipconfig /release");
   ShowInMessageLine(app, Line::Dynamic, kReleasedText);
-  if (Form* form = app.forms.Find("DynamicLineWindow"))
-    form->Append("编辑框_列表结果显示", std::string("\r\n") + kReleasedText + "\r\n");
+  if (Form* form = app.forms.Find(ctl::kDynamicWindow))
+    form->Append(ctl::kResultsLog, std::string("\r\n") + kReleasedText + "\r\n");
 }
 
 void RenewAllAddresses(App& app) {
@@ -103,7 +104,7 @@ void StartRestoreNetwork(App& app, Line line) {
 }
 
 void WireDropCutInterlocks(App& app) {
-  app.forms.On("AdvancedSettingsWindow", "选择框_是否断网", kEvClick,
+  app.forms.On(ctl::kAdvancedWindow, ctl::kCutNetworkOnDrop, kEvClick,
                [&app](const EventArgs& e) { ApplyAdvancedDropCut(app, *e.form); });
 }
 

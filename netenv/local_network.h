@@ -1,7 +1,7 @@
 #pragma once
 // Cutting and restoring the local network: the static line switches its two
 // named connections, the dynamic line releases and renews every address.
-#include "app/app.h"
+#include "core/app.h"
 
 namespace rv {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The network environment as the other subsystems use it: the local network
 // cut of a line, its undo, the fault repair and the browser cleanup.
-#include "app/app.h"
+#include "core/app.h"
 
 namespace rv {
 

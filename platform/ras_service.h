@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/ras.h"
-#include "vpn/ras_records.h"
+#include "platform/ras_records.h"
 
 namespace rv::ras_service {
 
@@ -30,8 +30,15 @@ inline constexpr uint32_t kErrorVpnUnreachable = 800;
 inline constexpr uint32_t kErrorNameNotResolved = 868;
 
 // Connection states of the progress reports.
+inline constexpr uint32_t kStateOpenPort = 0;
+inline constexpr uint32_t kStateConnectDevice = 2;
+inline constexpr uint32_t kStateAuthenticate = 5;
 inline constexpr uint32_t kStateConnected = 8192;
 inline constexpr uint32_t kStateDisconnected = 8193;
+// The states of a tunnel that comes up, in the service's order.
+inline constexpr uint32_t kConnectingStates[] = {0, 1, 2, 3, 4, 5, 6, 10, 14, 18, kStateConnected};
+// The device a stand-in lists every VPN connection on (UTF-8; GBK in the records).
+inline constexpr const char* kVpnDeviceName = "WAN 微型端口 (PPTP)";
 // The message code the notifier receives with every report.
 inline constexpr uint32_t kDialEventMessage = 0xCCCD;
 

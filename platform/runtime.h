@@ -25,4 +25,8 @@ class Runtime {
   virtual void EndProcess(int code) = 0;
 };
 
+// The only way the program pauses: `ms` milliseconds while the calling thread
+// keeps handling its window messages.
+inline bool PumpingWait(Runtime& rt, int64_t ms) { return rt.Pause(ms); }
+
 }  // namespace rv

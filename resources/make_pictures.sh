@@ -22,7 +22,7 @@ command -v convert >/dev/null || { echo "ImageMagick convert is missing (scripts
 [ -f "$font" ] || { echo "font $font is missing (scripts/setup.sh installs fonts-wqy-zenhei)" >&2; exit 1; }
 
 # The support contacts, as the program carries them.
-contact() { sed -n "s/^#define $1 \"\(.*\)\"$/\1/p" "$here/../ui/support_contacts.h"; }
+contact() { sed -n "s/^#define $1 \"\(.*\)\"$/\1/p" "$here/../core/support_contacts.h"; }
 STATIC_QQ=$(contact RV_STATIC_SUPPORT)
 DYNAMIC_QQ=$(contact RV_DYNAMIC_SUPPORT)
 MESSENGER=$(contact RV_MESSENGER_ID)

@@ -9,12 +9,10 @@ namespace rv::sandbox {
 
 namespace {
 
-constexpr uint32_t kStateOpenPort = 0, kStateConnectDevice = 2, kStateAuthenticate = 5;
 using ras_service::kErrorAuthenticationFailure, ras_service::kErrorDialAlreadyInProgress,
     ras_service::kErrorInvalidHandle, ras_service::kErrorNameNotResolved, ras_service::kErrorUserDisconnection,
-    ras_service::kErrorVpnUnreachable, ras_service::kStateConnected;
-// The states of a tunnel that comes up, in the service's order.
-constexpr uint32_t kConnectingStates[] = {0, 1, 2, 3, 4, 5, 6, 10, 14, 18, kStateConnected};
+    ras_service::kErrorVpnUnreachable, ras_service::kStateConnected, ras_service::kConnectingStates,
+    ras_service::kStateOpenPort, ras_service::kStateConnectDevice, ras_service::kStateAuthenticate;
 // Ended connections kept for inspection; older ones are forgotten.
 constexpr size_t kMaxKeptConnections = 2000;
 

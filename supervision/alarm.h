@@ -2,7 +2,7 @@
 // The alarm tune sounded when a link drops.
 #include <string_view>
 
-#include "app/app.h"
+#include "core/app.h"
 
 namespace rv {
 

@@ -1,6 +1,6 @@
 #pragma once
 // What the supervision starts in the other subsystems, each as a worker.
-#include "app/app.h"
+#include "core/app.h"
 
 namespace rv {
 

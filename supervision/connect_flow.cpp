@@ -1,15 +1,15 @@
 #include "supervision/connect_flow.h"
 
-#include "app/connection_title.h"
-#include "app/notice_box.h"
+#include "core/control_text.h"
+#include "core/controls.h"
+#include "core/notice_box.h"
 #include "supervision/alarm.h"
 #include "supervision/collaborators.h"
-#include "supervision/controls.h"
-#include "supervision/control_text.h"
+#include "supervision/disconnect.h"
 #include "supervision/line_ops.h"
 #include "supervision/link_monitor.h"
-#include "supervision/disconnect.h"
 #include "supervision/results_log.h"
+#include "vpn/connection_title.h"
 #include "vpn/vpn.h"
 
 namespace rv {
@@ -91,14 +91,14 @@ ConnectResult RunConnectAttempt(App& app, Line line) {
   const std::string entry = LineEntryName(app, line);
   WriteLineEntry(app, line);
   DialLine(app, line);
-  PumpingWait(app, 1000);
+  PumpingWait(app.rt(), 1000);
   const std::string shown = TrimmedMessage(app, line);
   if (!StopRequested(app, line) && (shown.empty() || shown == kDisconnectedText || shown == kRepairedText))
     SetMessage(app, line, kDialErrorText);
   // No time limit: a failed dial leaves its text and the attempt waits for
   // the user's disconnect.
   while (TrimmedMessage(app, line) != kConnectedText) {
-    PumpingWait(app, 1000);
+    PumpingWait(app.rt(), 1000);
     if (StopRequested(app, line)) break;
   }
   const bool connected = IsEntryConnected(app, entry);
@@ -121,9 +121,9 @@ constexpr Names kAlarmOnly = {ctl::kAlarmOnDrop};
 constexpr Names kS_CutUntick = {ctl::kTimedReconnect, ctl::kRedialOnDrop};
 constexpr Names kS_AlarmUntick = {ctl::kTimedReconnect, ctl::kRedialOnDrop};
 
-constexpr const char* kListCycling = "选择框_服务器列表拨号";
-constexpr const char* kDuplicateFilter = "选择框_启动过滤重复ip";
-constexpr const char* kTrayOnConnect = "选择框_连接成功系统托盘";
+using ctl::kListCycling;
+using ctl::kDuplicateFilter;
+using ctl::kTrayOnConnect;
 
 constexpr Names kD_RedialUntick = {ctl::kTimedReconnect, ctl::kCutNetworkOnDrop, kListCycling,
                                    kDuplicateFilter, ctl::kAlarmOnDrop};

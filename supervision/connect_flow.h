@@ -3,7 +3,7 @@
 // suffix rotation and the option interlocks of both main windows.
 #include <span>
 
-#include "app/app.h"
+#include "core/app.h"
 
 namespace rv {
 

@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "app/notice_box.h"
+#include "core/control_text.h"
+#include "core/controls.h"
+#include "core/notice_box.h"
 #include "supervision/alarm.h"
 #include "supervision/collaborators.h"
 #include "supervision/connect_flow.h"
-#include "supervision/control_text.h"
-#include "supervision/controls.h"
 #include "supervision/line_ops.h"
 #include "supervision/results_log.h"
 #include "vpn/vpn.h"
@@ -21,7 +21,7 @@ void Disconnect(App& app, Line line) {
   app.state.Stop(line) = 1;
   SetMessage(app, line, "注意：正在断开中...【还没断开完成不要点击连接！】");
   HangUpCurrentConnection(app);
-  PumpingWait(app, 500);
+  PumpingWait(app.rt(), 500);
   HangUpLineEntry(app, line);
   w.SetEnabled(ctl::kMonitorInterval, true);
   w.SetEnabled(ctl::kReconnectPeriod, true);
@@ -51,7 +51,7 @@ void TimedReconnectLoop(App& app) {
     w.SetEnabled(ctl::kReconnectPeriod, true);
     return true;
   };
-  auto wait = [&](int64_t ms) { return stopped() || (PumpingWait(app, ms), stopped()); };
+  auto wait = [&](int64_t ms) { return stopped() || (PumpingWait(app.rt(), ms), stopped()); };
   int cycle = 1;
   w.SetText(ctl::kReconnectCount, "1");
   w.SetEnabled(ctl::kReconnectPeriod, false);
@@ -63,7 +63,7 @@ void TimedReconnectLoop(App& app) {
       // The last dial failed: retry it on the next entry name.
       HangUpCurrentConnection(app);
       Report(app, line, "本次连接失败！下一步进行中...", "\r\n本次连接失败！不查询ip\r\n");
-      PumpingWait(app, 7000);
+      PumpingWait(app.rt(), 7000);
       HangUpLineEntry(app, line);
       RotateEntrySuffix(app, line);
       WriteLineEntry(app, line);
@@ -72,14 +72,14 @@ void TimedReconnectLoop(App& app) {
       if (stopped()) return;
       if (w.Checked(ctl::kRecordIp)) {
         StartIpQuery(app, line);
-        PumpingWait(app, 5000);
+        PumpingWait(app.rt(), 5000);
       }
       if (stopped()) return;
-      if (const int64_t hold = HoldMs(w); hold > 0) PumpingWait(app, hold);
+      if (const int64_t hold = HoldMs(w); hold > 0) PumpingWait(app.rt(), hold);
       if (stopped()) return;
       SetMessage(app, line, "正在自动断开连接...");
       HangUpCurrentConnection(app);
-      PumpingWait(app, 2000);
+      PumpingWait(app.rt(), 2000);
       if (stopped()) return;
     }
     if (stopped()) return;
@@ -96,7 +96,7 @@ void TimedReconnectLoop(App& app) {
 
 void DropTest(App& app, Line line) {
   HangUpCurrentConnection(app);
-  PumpingWait(app, 500);
+  PumpingWait(app.rt(), 500);
   SetMessage(app, line,
              line == Line::Static
                  ? "注意：测试掉线完成，要测试掉线同时断开本地连接的，必须勾选上【掉线断网】才有效！"

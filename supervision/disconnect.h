@@ -2,7 +2,7 @@
 // Ending and renewing a line: the disconnect of either main window, the
 // static line's timed reconnect loop, the drop test and the validators of
 // the two interval boxes.
-#include "app/app.h"
+#include "core/app.h"
 
 namespace rv {
 

@@ -1,8 +1,8 @@
 #include "supervision/line_ops.h"
 
-#include "app/connection_title.h"
-#include "supervision/control_text.h"
-#include "supervision/controls.h"
+#include "core/control_text.h"
+#include "core/controls.h"
+#include "vpn/connection_title.h"
 #include "vpn/vpn.h"
 
 namespace rv {
@@ -30,7 +30,7 @@ void HangUpLineEntry(App& app, Line line) {
 
 bool WaitUnlessStopped(App& app, Line line, int64_t ms) {
   if (StopRequested(app, line)) return false;
-  PumpingWait(app, ms);
+  PumpingWait(app.rt(), ms);
   return !StopRequested(app, line);
 }
 

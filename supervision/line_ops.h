@@ -4,7 +4,7 @@
 // stop-aware waits and giving the controls back.
 #include <string>
 
-#include "app/app.h"
+#include "core/app.h"
 
 namespace rv {
 

@@ -1,10 +1,10 @@
 #include "supervision/link_monitor.h"
 
+#include "core/control_text.h"
+#include "core/controls.h"
 #include "supervision/alarm.h"
 #include "supervision/collaborators.h"
 #include "supervision/connect_flow.h"
-#include "supervision/control_text.h"
-#include "supervision/controls.h"
 #include "supervision/line_ops.h"
 #include "supervision/results_log.h"
 #include "vpn/vpn.h"
@@ -44,7 +44,7 @@ void RedialLoop(App& app, Line line) {
   while (!IsEntryConnected(app, LineEntryName(app, line))) {
     SetMessage(app, line, "注意：出现掉线情况，正在拼命为您重拨修复中...");
     HangUpLineEntry(app, line);
-    PumpingWait(app, 1000);
+    PumpingWait(app.rt(), 1000);
     WriteLineEntry(app, line);
     DialLine(app, line);
     AppendLog(app, line, "\r\n【" + app.state.Server(line).Get() + "】");

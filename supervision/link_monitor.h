@@ -2,7 +2,7 @@
 // The link monitor: checks the line's entry at the user's interval, and on a
 // drop redials until the link is back, or gives the line back to the user
 // (cutting the network and sounding the alarm as ticked).
-#include "app/app.h"
+#include "core/app.h"
 
 namespace rv {
 

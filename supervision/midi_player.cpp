@@ -48,7 +48,7 @@ bool MidiPlayer::WaitUntil(uint64_t generation, int64_t targetMs) {
     if (!Current(generation)) return false;
     const int64_t left = targetMs - app_.rt().NowMs();
     if (left <= 0) return true;
-    PumpingWait(app_, std::min(left, kSliceMs));
+    PumpingWait(app_.rt(), std::min(left, kSliceMs));
   }
 }
 

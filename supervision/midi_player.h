@@ -6,7 +6,7 @@
 #include <mutex>
 #include <string_view>
 
-#include "app/app.h"
+#include "core/app.h"
 #include "supervision/smf_reader.h"
 
 namespace rv {

@@ -1,8 +1,8 @@
 #include <memory>
 
+#include "core/controls.h"
 #include "supervision/alarm.h"
 #include "supervision/connect_flow.h"
-#include "supervision/controls.h"
 #include "supervision/disconnect.h"
 #include "supervision/midi_player.h"
 #include "supervision/results_log.h"

@@ -6,15 +6,13 @@
 #include <string>
 #include <string_view>
 
-#include "app/app.h"
+#include "core/app.h"
 
 namespace rv {
 
 inline constexpr char kChatScheme[] = "rvchat";
 inline constexpr char kChatSiteName[] = "Rovanta客服";
 
-// Every byte outside the unreserved set (letters, digits, "-._~") as %XX.
-std::string UrlEncode(std::string_view text);
 std::string ChatLink(std::string_view supportNumber);
 // Opens the link through the shell; a refused open reports nothing.
 void OpenChatLink(App& app, std::string_view supportNumber);

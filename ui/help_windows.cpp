@@ -1,15 +1,16 @@
 // DialErrorHelpWindow and the two scrolling picture windows.
 #include "ui/help_pictures.h"
+#include "core/controls.h"
 #include "ui/notices.h"
 #include "ui/picture_help.h"
 #include "ui/wire_forms.h"
 
 namespace rv {
 
-void OpenDialErrorHelp(App& app) { app.forms.Load("DialErrorHelpWindow", true, nullptr); }
+void OpenDialErrorHelp(App& app) { app.forms.Load(ctl::kDialErrorHelpWindow, true, nullptr); }
 
 void WireHelpWindows(App& app) {
-  const std::string help = "DialErrorHelpWindow";
+  const std::string help = ctl::kDialErrorHelpWindow;
   struct PictureButton {
     const char* button;
     const char* file;
@@ -22,13 +23,13 @@ void WireHelpWindows(App& app) {
   };
   for (const PictureButton& b : kPictureButtons)
     app.forms.On(help, b.button, kEvClick, [&app, file = b.file](const EventArgs&) {
-      ShowHelpPicture(app, "StaticPictureHelpWindow", file);
+      ShowHelpPicture(app, ctl::kStaticPictureHelpWindow, file);
     });
   app.forms.On(help, "按钮_错误691", kEvClick, [&app](const EventArgs&) { ShowNotice(app, kError691Notice); });
   app.forms.On(help, "按钮_无法连接", kEvClick,
                [&app](const EventArgs&) { ShowNotice(app, kCannotConnectNotice); });
 
-  for (const char* window : {"StaticPictureHelpWindow", "DynamicPictureHelpWindow"}) {
+  for (const char* window : {ctl::kStaticPictureHelpWindow, ctl::kDynamicPictureHelpWindow}) {
     app.forms.On(window, "", kEvCreated, [](const EventArgs& e) { SetUpPictureScroll(*e.form); });
     app.forms.On(window, kPictureScrollBar, kEvScrollChanged,
                  [](const EventArgs& e) { ScrollPicture(*e.form, e.arg); });

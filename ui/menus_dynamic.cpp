@@ -2,13 +2,13 @@
 // the buttons that open windows or the support chat. Items that run workers
 // of the provider queries (version check, download address) and the tray
 // restore are plugged in by their subsystems.
-#include "app/startup.h"
+#include "core/support_contacts.h"
+#include "core/controls.h"
 #include "ui/chat_link.h"
 #include "ui/help_pictures.h"
 #include "ui/menu_actions.h"
 #include "ui/notices.h"
 #include "ui/picture_help.h"
-#include "ui/support_contacts.h"
 #include "ui/wire_forms.h"
 
 namespace rv {
@@ -28,32 +28,31 @@ void AskSupportAboutPhones(App& app) {
 }
 
 void WireDynamicMenus(App& app) {
-  const std::string w = "DynamicLineWindow";
+  const std::string w = ctl::kDynamicWindow;
   auto chat = [&app] { OpenChatLink(app, RV_DYNAMIC_SUPPORT); };
   auto messengerCard = [&app] {
-    ShowHelpPicture(app, "DynamicPictureHelpWindow", pictures::kMessengerCard);
+    ShowHelpPicture(app, ctl::kDynamicPictureHelpWindow, pictures::kMessengerCard);
   };
-  auto topUp = [&app] { app.forms.Load("TopUpWindow", false, nullptr); };
-  auto advanced = [&app] { app.forms.Load("AdvancedSettingsWindow", false, nullptr); };
+  auto topUp = [&app] { app.forms.Load(ctl::kTopUpWindow, false, nullptr); };
+  auto advanced = [&app] { app.forms.Load(ctl::kAdvancedWindow, false, nullptr); };
 
   OnClick(app, w, kActTopUp, topUp);
   OnClick(app, w, kActAdvanced, advanced);
   OnClick(app, w, kActContactSupport, chat);
   OnClick(app, w, kActDisclaimerBefore, [&app] { ShowNotice(app, kDisclaimerSecond); });
   OnClick(app, w, kActDisclaimerMust, [&app] { ShowNotice(app, kDisclaimerThird); });
-  OnClick(app, w, kActExit, [&app] { DynamicLineExitFromMenu(app); });
   OnClick(app, w, kActUsage,
-          [&app] { ShowHelpPicture(app, "DynamicPictureHelpWindow", pictures::kUsageIntro); });
+          [&app] { ShowHelpPicture(app, ctl::kDynamicPictureHelpWindow, pictures::kUsageIntro); });
   OnClick(app, w, kActMessenger, messengerCard);
-  OnClick(app, w, "按钮_高级设置", advanced);
+  OnClick(app, w, ctl::kAdvancedSettings, advanced);
 
-  for (const char* window : {"DynamicLineWindow", "AdvancedSettingsWindow"}) {
-    OnClick(app, window, "按钮_拨号问题汇总", [&app] { OpenDialErrorHelp(app); });
-    OnClick(app, window, "按钮_模拟器使用咨询", [&app] { AskSupportAboutPhones(app); });
+  for (const char* window : {ctl::kDynamicWindow, ctl::kAdvancedWindow}) {
+    OnClick(app, window, ctl::kDialErrorHelp, [&app] { OpenDialErrorHelp(app); });
+    OnClick(app, window, ctl::kPhoneHelp, [&app] { AskSupportAboutPhones(app); });
   }
 
-  OnClick(app, "TopUpWindow", kActContactSupport, chat);
-  OnClick(app, "TopUpWindow", kActMessenger, messengerCard);
+  OnClick(app, ctl::kTopUpWindow, kActContactSupport, chat);
+  OnClick(app, ctl::kTopUpWindow, kActMessenger, messengerCard);
 }
 
 }  // namespace rv

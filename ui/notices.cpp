@@ -1,7 +1,7 @@
 #include "ui/notices.h"
 
-#include "app/notice_box.h"
-#include "ui/support_contacts.h"
+#include "core/notice_box.h"
+#include "core/support_contacts.h"
 
 namespace rv {
 

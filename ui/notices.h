@@ -3,7 +3,7 @@
 // menus and help buttons show.
 #include <cstdint>
 
-#include "app/app.h"
+#include "core/app.h"
 
 namespace rv {
 

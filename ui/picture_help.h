@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/app.h"
+#include "core/app.h"
 
 namespace rv {
 

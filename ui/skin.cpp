@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "app/app.h"
+#include "core/app.h"
 #include "platform/module_api.h"
 #include "resources/embedded.h"
 #include "ui/memory_dll_loader.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "ui/form.h"
+#include "core/form.h"
 
 namespace rv {
 

@@ -1,6 +1,6 @@
 // AdvancedSettingsWindow: copies of the dynamic line's off-window options,
 // edited here and copied back on save.
-#include "ui/form_defs.h"
+#include "core/form_defs.h"
 #include "ui/tip_texts.h"
 #include "ui/window_tables.h"
 

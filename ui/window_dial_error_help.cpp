@@ -1,6 +1,6 @@
 // DialErrorHelpWindow: answers to common dial errors and the phone set-up
 // tutorials, each a notice or a picture in StaticPictureHelpWindow.
-#include "ui/form_defs.h"
+#include "core/form_defs.h"
 #include "ui/window_tables.h"
 
 namespace rv {

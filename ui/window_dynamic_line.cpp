@@ -1,9 +1,9 @@
 // DynamicLineWindow: the main window of the dynamic line. Controls in the
 // group boxes at left 885 and beyond lie outside the visible area: they hold
 // the options that AdvancedSettingsWindow edits and the settings file stores.
-#include "ui/form_defs.h"
+#include "core/form_defs.h"
+#include "core/support_contacts.h"
 #include "ui/menu_actions.h"
-#include "ui/support_contacts.h"
 #include "ui/tip_texts.h"
 #include "ui/window_tables.h"
 

@@ -1,7 +1,7 @@
 // StaticPictureHelpWindow and DynamicPictureHelpWindow: one tall picture in a
 // box that the scroll bar moves up. The two windows are identical; each line
 // opens its own.
-#include "ui/form_defs.h"
+#include "core/form_defs.h"
 #include "ui/window_tables.h"
 
 namespace rv {

@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "ui/form_defs.h"
+#include "core/form_defs.h"
 #include "ui/window_tables.h"
 
 namespace rv {

@@ -1,7 +1,7 @@
 // StaticLineWindow: the start window and main window of the static line.
-#include "ui/form_defs.h"
+#include "core/form_defs.h"
+#include "core/support_contacts.h"
 #include "ui/menu_actions.h"
-#include "ui/support_contacts.h"
 #include "ui/window_tables.h"
 
 namespace rv {

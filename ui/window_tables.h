@@ -1,6 +1,6 @@
 #pragma once
 // The window tables, one file each (the two identical picture windows share one).
-#include "ui/form_defs.h"
+#include "core/form_defs.h"
 
 namespace rv {
 

@@ -1,8 +1,8 @@
 // TopUpWindow: the provider's top-up page in a browser, with a fallback text
 // beneath it that shows when the page is switched off.
-#include "ui/form_defs.h"
+#include "core/form_defs.h"
+#include "core/support_contacts.h"
 #include "ui/menu_actions.h"
-#include "ui/support_contacts.h"
 #include "ui/window_tables.h"
 
 namespace rv {

@@ -1,5 +1,6 @@
 #include "ui/wire_forms.h"
 
+#include "core/controls.h"
 #include "resources/embedded.h"
 #include "ui/help_pictures.h"
 #include "ui/tips.h"
@@ -7,8 +8,8 @@
 namespace rv {
 
 void PresentDynamicWindow(Form& window) {
-  window.SetPicture("图片框1", std::string(EmbeddedFile(pictures::kBanner)));
-  window.SetVisible("超级列表框_线路超级列表2", false);
+  window.SetPicture(ctl::kBanner, std::string(EmbeddedFile(pictures::kBanner)));
+  window.SetVisible(ctl::kServerList2, false);
 }
 
 void WireForms(App& app) {
@@ -21,8 +22,8 @@ void WireForms(App& app) {
   app.hooks.dynamicTips = [](App& a) { AttachTips(a.DynamicWindow()); };
 
   // AdvancedSettingsWindow: tooltips, then whatever its creation does besides.
-  Handler rest = app.forms.PluggedHandler("AdvancedSettingsWindow", "", kEvCreated);
-  app.forms.On("AdvancedSettingsWindow", "", kEvCreated, [rest](const EventArgs& e) {
+  Handler rest = app.forms.PluggedHandler(ctl::kAdvancedWindow, "", kEvCreated);
+  app.forms.On(ctl::kAdvancedWindow, "", kEvCreated, [rest](const EventArgs& e) {
     AttachTips(*e.form);
     if (rest) rest(e);
   });

@@ -1,5 +1,5 @@
 // Looking up the program's connection and the entries of the default phonebooks.
-#include "vpn/ras_records.h"
+#include "platform/ras_records.h"
 #include "vpn/vpn.h"
 
 namespace rv {

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "platform/codepage.h"
-#include "vpn/ras_records.h"
+#include "platform/ras_records.h"
 #include "vpn/vpn.h"
 
 namespace rv {

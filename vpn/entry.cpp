@@ -1,5 +1,5 @@
 // The phonebook entry and its stored credentials.
-#include "vpn/ras_records.h"
+#include "platform/ras_records.h"
 #include "vpn/vpn.h"
 
 namespace rv {

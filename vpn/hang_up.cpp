@@ -13,6 +13,4 @@ void HangUpEntryByName(App& app, const std::string& entry) {
   app.platform.process->StartHidden("rasphone -r " + entry);
 }
 
-bool PumpingWait(App& app, int64_t ms) { return app.rt().Pause(ms); }
-
 }  // namespace rv

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/app.h"
+#include "core/app.h"
 
 namespace rv {
 
@@ -34,8 +34,6 @@ bool DefaultPhonebookHasEntry(App& app, const std::string& entry);
 void HangUpCurrentConnection(App& app);
 // "rasphone -h NAME" then "rasphone -r NAME", hidden, not awaited.
 void HangUpEntryByName(App& app, const std::string& entry);
-// The only way the program pauses; the calling thread keeps handling messages.
-bool PumpingWait(App& app, int64_t ms);
 
 // Dial-up utility object; the program uses its hang-up by entry name.
 class DialupKit {

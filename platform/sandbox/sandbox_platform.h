@@ -6,7 +6,7 @@
 // MIDI) stays the real platform's.
 #include <memory>
 
-#include "app/app.h"
+#include "core/app.h"
 #include "platform/folder_browser_store.h"
 #include "platform/sandbox/sandbox_net_connections.h"
 #include "platform/sandbox/sandbox_process.h"

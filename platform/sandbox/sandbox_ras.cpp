@@ -9,8 +9,6 @@ namespace {
 using namespace ras_service;
 using sandbox_wire::Words;
 
-constexpr const char* kVpnDevice = "WAN 微型端口 (PPTP)";
-
 bool Number(const Words& line, size_t index, uint64_t* value) {
   return index < line.size() && sandbox_wire::ParseNumber(line[index], value);
 }
@@ -146,7 +144,7 @@ uint32_t SandboxRas::EnumConnections(uint8_t* buffer, uint32_t* bytes, uint32_t*
   for (const Words& line : *reply) {
     uint64_t h = 0;
     if (line.size() < 3 || line[0] != "connection" || !Number(line, 1, &h)) continue;
-    listed.push_back({h, ras::EntryNameBytes(line[2]), ras::kVpnDeviceType, Utf8ToGbkBytes(kVpnDevice)});
+    listed.push_back({h, ras::EntryNameBytes(line[2]), ras::kVpnDeviceType, Utf8ToGbkBytes(ras_service::kVpnDeviceName)});
   }
   return FillConnections(listed, buffer, bytes, count);
 }

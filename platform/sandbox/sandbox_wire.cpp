@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "ui/chat_link.h"
+#include "platform/url_encode.h"
 
 namespace rv::sandbox_wire {
 

@@ -16,7 +16,7 @@ namespace rv::sandbox_wire {
 using Words = std::vector<std::string>;
 using Params = std::vector<std::pair<std::string, std::string>>;
 
-// Words and parameters are encoded as UrlEncode (ui/chat_link.h) does:
+// Words and parameters are encoded as UrlEncode (platform/url_encode.h) does:
 // every byte but letters, digits and "-._~" as %XX.
 // %XX and "+" (a space) decoded; a malformed escape stays as it is.
 std::string Decode(std::string_view text);

@@ -1,6 +1,6 @@
 #include "platform/sim/sim_dialogs.h"
 
-#include "ui/forms.h"
+#include "core/forms.h"
 
 namespace rv::sim {
 

@@ -1,6 +1,7 @@
 #include "platform/sim/sim_ras.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "platform/codepage.h"
 #include "platform/sim/scheduler.h"
@@ -8,14 +9,8 @@
 
 namespace rv::sim {
 
-namespace {
-
-constexpr const char* kVpnDevice = "WAN 微型端口 (PPTP)";
-
-}  // namespace
-
 std::vector<uint32_t> DialScript::ConnectingStates() {
-  return {0, 1, 2, 3, 4, 5, 6, 10, 14, 18, kStateConnected};
+  return {std::begin(ras_service::kConnectingStates), std::end(ras_service::kConnectingStates)};
 }
 
 DialScript DialScript::States(std::vector<uint32_t> states, int64_t stepMs) {
@@ -174,7 +169,7 @@ uint32_t SimRas::EnumConnections(uint8_t* buffer, uint32_t* bytes, uint32_t* cou
   std::lock_guard<std::mutex> lock(mutex_);
   std::vector<ras::ConnectionView> listed;
   for (const Conn& c : connections_)
-    if (Listed(c)) listed.push_back({c.handle, c.entry, "vpn", Utf8ToGbkBytes(kVpnDevice)});
+    if (Listed(c)) listed.push_back({c.handle, c.entry, ras::kVpnDeviceType, Utf8ToGbkBytes(ras_service::kVpnDeviceName)});
   return ras_service::FillConnections(listed, buffer, bytes, count);
 }
 

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "platform/ras.h"
+#include "platform/ras_records.h"
 #include "platform/ras_service.h"
-#include "vpn/ras_records.h"
 
 namespace rv::sim {
 

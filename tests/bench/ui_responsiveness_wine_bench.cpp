@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "supervision/controls.h"
+#include "core/controls.h"
 #include "wine/sandbox_program.h"
 
 namespace {

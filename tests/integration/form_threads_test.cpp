@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/app.h"
-#include "app/notice_box.h"
+#include "core/app.h"
+#include "core/notice_box.h"
 #include "ui/headless/headless_view.h"
 #include "vpn/vpn.h"
 
@@ -131,7 +131,7 @@ TEST(FormThreads, WorkersWriteWhileTheUiThreadWaitsInPumpsAndModalBoxes) {
   std::atomic<int> uiStage{0};
   std::thread ui([&] {
     for (int i = 0; i < 20; ++i) {
-      PumpingWait(app, 5);
+      PumpingWait(app.rt(), 5);
       window->SetText("编辑框_接收信息", Message(9, i));
     }
     uiStage = 1;

@@ -10,16 +10,16 @@
 #include <thread>
 #include <vector>
 
-#include "app/connection_title.h"
 #include "platform/codepage.h"
 #include "platform/posix/http_curl.h"
 #include "platform/posix/runtime_posix.h"
+#include "platform/ras_records.h"
 #include "platform/sandbox/sandbox_process.h"
 #include "platform/sandbox/sandbox_ras.h"
 #include "sandbox/provider.h"
 #include "sandbox/vpn_scenario.h"
 #include "ui/headless/headless_view.h"
-#include "vpn/ras_records.h"
+#include "vpn/connection_title.h"
 #include "vpn/vpn.h"
 
 namespace rv {

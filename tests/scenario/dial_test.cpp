@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "app/connection_title.h"
 #include "platform/codepage.h"
 #include "support/world.h"
+#include "vpn/connection_title.h"
 #include "vpn/vpn.h"
 
 namespace rv {

@@ -1,11 +1,11 @@
 // The supervision pieces that the dynamic window shares with the static one.
 #include <gtest/gtest.h>
 
-#include "app/connection_title.h"
 #include "platform/sim/sim_ras.h"
 #include "supervision/line_ops.h"
 #include "supervision/link_monitor.h"
 #include "support/world.h"
+#include "vpn/connection_title.h"
 
 namespace rv {
 namespace {

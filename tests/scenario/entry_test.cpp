@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "app/connection_title.h"
+#include "platform/ras_records.h"
 #include "support/world.h"
-#include "vpn/ras_records.h"
+#include "vpn/connection_title.h"
 #include "vpn/vpn.h"
 
 namespace rv {

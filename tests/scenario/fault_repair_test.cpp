@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "app/connection_title.h"
 #include "support/message_line_recorder.h"
 #include "support/world.h"
+#include "vpn/connection_title.h"
 
 namespace rv {
 namespace {

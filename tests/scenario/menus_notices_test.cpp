@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "app/connection_title.h"
 #include "platform/dialogs.h"
 #include "resources/embedded.h"
 #include "support/world.h"
 #include "ui/tips.h"
+#include "vpn/connection_title.h"
 
 namespace rv {
 namespace {

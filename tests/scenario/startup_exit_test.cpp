@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "app/connection_title.h"
-#include "app/notice_box.h"
+#include "core/notice_box.h"
 #include "support/world.h"
 #include "ui/menu_actions.h"
+#include "vpn/connection_title.h"
 #include "vpn/vpn.h"
 
 namespace rv {
@@ -89,7 +89,7 @@ TEST(Exit, DynamicMenuExitWaitsForTheSettingsSave) {
   test::World w;
   std::atomic<bool> saved{false};
   w.app.hooks.settingsSave = [&](App& app) {
-    PumpingWait(app, 2000);  // slower than the pause the exit makes
+    PumpingWait(app.rt(), 2000);  // slower than the pause the exit makes
     saved = true;
   };
   w.Start(Edition::Dynamic);
@@ -168,7 +168,7 @@ TEST(Wait, ZeroMillisecondsReturnsAfterOnePassThroughPendingInput) {
   int64_t before = -1, after = -1;
   w.OnUi([&] {
     before = w.sched.NowMs();
-    EXPECT_TRUE(PumpingWait(w.app, 0));
+    EXPECT_TRUE(PumpingWait(w.app.rt(), 0));
     after = w.sched.NowMs();
     log.push_back("wait returned");
   });
@@ -183,7 +183,7 @@ TEST(Wait, WorkerWaitTakesItsVirtualTime) {
   std::vector<int64_t> times;
   w.sched.StartWorker([&] {
     for (int64_t ms : {0, 100, 3000}) {
-      PumpingWait(w.app, ms);
+      PumpingWait(w.app.rt(), ms);
       times.push_back(w.sched.NowMs());
     }
   });

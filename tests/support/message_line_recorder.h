@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/form.h"
+#include "core/form.h"
 
 namespace rv::test {
 

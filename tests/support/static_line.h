@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/connection_title.h"
 #include "support/world.h"
+#include "vpn/connection_title.h"
 
 namespace rv::test {
 

@@ -5,14 +5,14 @@
 #include <memory>
 #include <string>
 
-#include "app/app.h"
 #include "app/startup.h"
+#include "core/app.h"
 #include "platform/folder_browser_store.h"
-#include "platform/sim/scheduler.h"
 #include "platform/posix/files_posix.h"
+#include "platform/sim/scheduler.h"
 #include "platform/sim/sim_dialogs.h"
-#include "platform/sim/sim_midi.h"
 #include "platform/sim/sim_http.h"
+#include "platform/sim/sim_midi.h"
 #include "platform/sim/sim_net_connections.h"
 #include "platform/sim/sim_process.h"
 #include "platform/sim/sim_ras.h"

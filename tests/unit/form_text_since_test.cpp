@@ -2,7 +2,7 @@
 // whole text once it was replaced.
 #include <gtest/gtest.h>
 
-#include "ui/form.h"
+#include "core/form.h"
 
 namespace rv {
 namespace {

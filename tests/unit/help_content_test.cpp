@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "platform/url_encode.h"
 #include "resources/embedded.h"
 #include "support/image_info.h"
 #include "ui/chat_link.h"

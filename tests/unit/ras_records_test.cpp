@@ -1,5 +1,5 @@
 // The service records, byte for byte, in both connection-record layouts.
-#include "vpn/ras_records.h"
+#include "platform/ras_records.h"
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/codepage.h"
+#include "platform/ras_records.h"
 #include "platform/sim/scheduler.h"
-#include "vpn/ras_records.h"
 
 namespace rv::sim {
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "ui/form.h"
-#include "ui/form_defs.h"
+#include "core/form.h"
+#include "core/form_defs.h"
 #include "ui/tips.h"
 
 namespace rv {

@@ -2,8 +2,8 @@
 // request object, against the sandbox's echo sites.
 #include <string>
 
+#include "core/form_defs.h"
 #include "sandbox/ip_echo.h"
-#include "ui/form_defs.h"
 #include "wine/wine_session.h"
 
 namespace rv::wine {

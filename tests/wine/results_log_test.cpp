@@ -6,7 +6,7 @@
 #include <sstream>
 #include <thread>
 
-#include "ui/form_defs.h"
+#include "core/form_defs.h"
 #include "wine/wine_session.h"
 
 namespace rv::wine {

@@ -2,7 +2,7 @@
 // through the close box, and the static window read back against its table.
 #include <string>
 
-#include "ui/form_defs.h"
+#include "core/form_defs.h"
 #include "wine/wine_session.h"
 
 namespace rv::wine {

@@ -9,11 +9,11 @@
 #include <sstream>
 #include <thread>
 
-#include "app/connection_title.h"
+#include "core/controls.h"
 #include "platform/codepage.h"
 #include "platform/ras_service.h"
 #include "sandbox/vpn_scenario.h"
-#include "supervision/controls.h"
+#include "vpn/connection_title.h"
 #include "wine/sandbox_program.h"
 
 namespace rv::wine {

@@ -3,7 +3,7 @@
 // and found as its table declares it.
 #include <fstream>
 
-#include "ui/form.h"
+#include "core/form.h"
 #include "wine/wine_session.h"
 
 namespace rv::wine {

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app.h"
+#include "core/app.h"
 #include "netenv/adapter_toolkit.h"
 #include "netenv/local_network.h"
 #include "netenv/netenv.h"
@@ -75,7 +75,7 @@ int Run(rv::App& app, const std::vector<std::string>& args) {
       rv::CutLocalNetwork(app);
     else
       rv::RestoreLocalNetwork(app);
-    Print("message", app.StaticWindow().Text("编辑框_接收信息"));
+    Print("message", app.StaticWindow().Text(rv::ctl::kMessageLine));
   } else if (command == "wmi" && args.size() == 3) {
     PrintWmiIntegers(*app.platform.netConnections, args[1], args[2]);
   } else if (command == "folders") {

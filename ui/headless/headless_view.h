@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core/forms.h"
 #include "platform/runtime.h"
-#include "ui/forms.h"
 
 namespace rv {
 

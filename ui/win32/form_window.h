@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "ui/form.h"
+#include "core/form.h"
 #include "ui/win32/menu_draw.h"
 #include "ui/win32/menu_ids.h"
 

@@ -12,8 +12,8 @@ using std::min;
 
 #include <string>
 
-#include "app/app.h"
 #include "app/startup.h"
+#include "core/app.h"
 #include "platform/sandbox/sandbox_platform.h"
 #include "platform/win32/wide.h"
 #include "platform/win32/win32_platform.h"

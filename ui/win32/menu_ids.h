@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/form_defs.h"
+#include "core/form_defs.h"
 
 namespace rv::win32 {
 

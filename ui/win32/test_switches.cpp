@@ -6,7 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "app/notice_box.h"
+#include "core/controls.h"
+#include "core/notice_box.h"
 #include "platform/win32/wide.h"
 #include "vpn/vpn.h"
 
@@ -39,8 +40,8 @@ void EnvText(const wchar_t* name, std::string& value) {
 }
 
 Form* PresentedMainWindow(App& app) {
-  Form* dynamic = app.forms.Find("DynamicLineWindow");
-  return dynamic ? dynamic : app.forms.Find("StaticLineWindow");
+  Form* dynamic = app.forms.Find(ctl::kDynamicWindow);
+  return dynamic ? dynamic : app.forms.Find(ctl::kStaticWindow);
 }
 
 void StartStress(App& app, Form* window, long rounds) {
@@ -50,18 +51,18 @@ void StartStress(App& app, Form* window, long rounds) {
     app.StartWorker([window, k, rounds, left] {
       for (long i = 0; i < rounds; ++i) {
         const std::string n = std::to_string(i);
-        window->SetText("编辑框_接收信息", Tag("w", k) + " " + n);
-        window->SetTextColor("编辑框_接收信息", (i & 1) ? kRed : kPurple);
-        window->Append("编辑框_列表结果显示", Tag("s", k) + " " + n + "\r\n");
-        window->SetChecked("选择框_记录每次连接ip", (i & 1) != 0);
+        window->SetText(ctl::kMessageLine, Tag("w", k) + " " + n);
+        window->SetTextColor(ctl::kMessageLine, (i & 1) ? kRed : kPurple);
+        window->Append(ctl::kResultsLog, Tag("s", k) + " " + n + "\r\n");
+        window->SetChecked(ctl::kRecordIp, (i & 1) != 0);
       }
       if (--*left == 0) {
-        window->SetTextColor("编辑框_接收信息", kForestGreen);
-        window->SetText("编辑框_接收信息", "全部写完");
+        window->SetTextColor(ctl::kMessageLine, kForestGreen);
+        window->SetText(ctl::kMessageLine, "全部写完");
       }
     });
   }
-  PumpingWait(app, 1000);
+  PumpingWait(app.rt(), 1000);
   NoticeBox(app, "压力测试");
 }
 
@@ -81,7 +82,7 @@ void StartTestSwitches(App& app) {
     const long first = lines * k / workers, last = lines * (k + 1) / workers;
     app.StartWorker([window, k, first, last] {
       for (long i = first; i < last; ++i)
-        window->Append("编辑框_列表结果显示", Tag("w", k) + " line " + std::to_string(i) + "\r\n");
+        window->Append(ctl::kResultsLog, Tag("w", k) + " line " + std::to_string(i) + "\r\n");
     });
   }
 }

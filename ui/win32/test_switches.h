@@ -1,7 +1,7 @@
 #pragma once
 // Switches for the end-to-end tests, read from the environment (the program
 // itself reads no arguments). Without them nothing here runs.
-#include "app/app.h"
+#include "core/app.h"
 
 namespace rv::win32 {
 

@@ -9,7 +9,7 @@
 #include <mutex>
 #include <unordered_map>
 
-#include "ui/forms.h"
+#include "core/forms.h"
 #include "ui/win32/form_window.h"
 
 namespace rv::win32 {
@@ -40,24 +40,18 @@ class Win32View final : public FormView, public FormObserver {
   void AddMessageHook(MessageHook hook) { hooks_.push_back(std::move(hook)); }
 
  private:
-  static LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
-  static LRESULT CALLBACK RelayProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
-  static LRESULT CALLBACK ControlSubclass(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp,
-                                          UINT_PTR id, DWORD_PTR ref);
-  LRESULT HandleFormMessage(FormWindow& fw, UINT msg, WPARAM wp, LPARAM lp);
-  bool HandleCommand(FormWindow& fw, WPARAM wp, LPARAM lp);
-  bool HandleNotify(FormWindow& fw, const NMHDR& hdr);
-  void HandleScroll(FormWindow& fw, HWND bar, WPARAM wp);
-  LRESULT ControlColors(FormWindow& fw, HDC dc, HWND control, bool isEdit);
-  void DrawOwnerControl(FormWindow& fw, const DRAWITEMSTRUCT& dis);
-
+  // win32_view.cpp: threads, loading and destroying windows.
   bool OnUiThread() const { return GetCurrentThreadId() == uiThread_; }
   void RunOnUi(const std::function<void()>& action);
+  static LRESULT CALLBACK RelayProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   void CreateFormWindow(Form& form, Form* owner, bool modal);
-  void CreateControls(FormWindow& fw);
-  HMENU CreateMenus(FormWindow& fw);
   void MarkDirty(Form& form, int control, uint32_t bits);
   void SyncPending();
+  FormWindow* Find(const Form& form) const;
+  HBRUSH Brush(COLORREF color);
+  // win32_controls.cpp: the child windows of a form window.
+  void CreateControls(FormWindow& fw);
+  // win32_sync.cpp: model to view.
   void Sync(FormWindow& fw, int control, uint32_t changes);
   void SyncWindow(FormWindow& fw, uint32_t changes);
   void SyncControl(FormWindow& fw, int index, uint32_t changes);
@@ -67,8 +61,18 @@ class Win32View final : public FormView, public FormObserver {
   void SyncWindowTip(FormWindow& fw);
   void PlaceControl(FormWindow& fw, int index);
   void PlaceChildrenOf(FormWindow& fw, const char* group);
-  FormWindow* Find(const Form& form) const;
-  HBRUSH Brush(COLORREF color);
+  // win32_input.cpp: view to model.
+  static LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+  static LRESULT CALLBACK ControlSubclass(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp,
+                                          UINT_PTR id, DWORD_PTR ref);
+  LRESULT HandleFormMessage(FormWindow& fw, UINT msg, WPARAM wp, LPARAM lp);
+  bool HandleCommand(FormWindow& fw, WPARAM wp, LPARAM lp);
+  bool HandleNotify(FormWindow& fw, const NMHDR& hdr);
+  void HandleScroll(FormWindow& fw, HWND bar, WPARAM wp);
+  // win32_menus.cpp: menus, control colours and owner drawing.
+  HMENU CreateMenus(FormWindow& fw);
+  LRESULT ControlColors(FormWindow& fw, HDC dc, HWND control, bool isEdit);
+  void DrawOwnerControl(FormWindow& fw, const DRAWITEMSTRUCT& dis);
 
   Forms& forms_;
   HINSTANCE instance_;

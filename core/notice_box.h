@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "app/app.h"
+#include "core/app.h"
 
 namespace rv {
 

@@ -1,4 +1,4 @@
-#include "supervision/control_text.h"
+#include "core/control_text.h"
 
 #include <cctype>
 #include <cmath>

@@ -9,8 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/form_defs.h"
 #include "platform/dialogs.h"
-#include "ui/form_defs.h"
 
 namespace rv {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/shared_text.h"
+#include "core/shared_text.h"
 #include "platform/ras.h"
 
 namespace rv {

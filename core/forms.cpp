@@ -1,4 +1,4 @@
-#include "ui/forms.h"
+#include "core/forms.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "ui/support_contacts.h"
+#include "core/support_contacts.h"
 
 namespace rv {
 

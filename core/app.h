@@ -5,9 +5,10 @@
 #include <memory>
 #include <string>
 
-#include "app/session_state.h"
+#include "core/forms.h"
+#include "core/controls.h"
+#include "core/session_state.h"
 #include "platform/platform.h"
-#include "ui/forms.h"
 
 namespace rv {
 
@@ -65,8 +66,8 @@ struct App {
   std::shared_ptr<MidiPlayer> alarm;  // the alarm tune's player, made by the supervision's wiring
 
   Runtime& rt() { return *platform.runtime; }
-  Form& StaticWindow() { return forms.Get("StaticLineWindow"); }
-  Form& DynamicWindow() { return forms.Get("DynamicLineWindow"); }
+  Form& StaticWindow() { return forms.Get(ctl::kStaticWindow); }
+  Form& DynamicWindow() { return forms.Get(ctl::kDynamicWindow); }
   Form& Window(Line line) { return line == Line::Static ? StaticWindow() : DynamicWindow(); }
   // Started workers are detached and never joined.
   void StartWorker(std::function<void()> routine) { rt().StartWorker(std::move(routine)); }

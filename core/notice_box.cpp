@@ -1,4 +1,4 @@
-#include "app/notice_box.h"
+#include "core/notice_box.h"
 
 namespace rv {
 

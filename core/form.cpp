@@ -1,4 +1,4 @@
-#include "ui/form.h"
+#include "core/form.h"
 
 #include <cstdio>
 #include <cstdlib>

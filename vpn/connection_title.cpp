@@ -1,4 +1,4 @@
-#include "app/connection_title.h"
+#include "vpn/connection_title.h"
 
 #include <cctype>
 

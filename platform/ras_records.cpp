@@ -1,4 +1,4 @@
-#include "vpn/ras_records.h"
+#include "platform/ras_records.h"
 
 #include <cstring>
 

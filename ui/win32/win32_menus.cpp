@@ -1,0 +1,139 @@
+#include "ui/win32/win32_view.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/win32/wide.h"
+#include "ui/win32/menu_draw.h"
+#include "ui/win32/win32_view_internal.h"
+
+// Menus (the bar and popups built from the tables) and the painting the
+// window does for its controls: colours and owner-drawn controls.
+
+namespace rv::win32 {
+
+namespace {
+
+void AssignMenuIds(FormWindow& fw) {
+  for (const MenuItemDef* item : MenuItemsInIdOrder(fw.form->def())) {
+    fw.menuIds[item] = static_cast<int>(fw.menuActions.size());
+    fw.menuActions.push_back(item->action ? item->action : "");
+  }
+}
+
+bool IsSeparator(const MenuItemDef& item) {
+  return item.caption[0] == 0 || std::strcmp(item.caption, "-") == 0;
+}
+
+HMENU BuildPopup(FormWindow& fw, std::span<const MenuItemDef> items);
+
+// Items are owner-drawn (ui/win32/menu_draw.h); their captions live in the
+// window's record, one per table item, however often a popup is rebuilt.
+void AppendItem(FormWindow& fw, HMENU menu, const MenuItemDef& item, bool inBar) {
+  MenuCaption& caption = fw.menuCaptions[&item];
+  caption = {Wide(item.caption), inBar};
+  auto data = reinterpret_cast<LPCWSTR>(&caption);
+  if (!item.items.empty()) {
+    AppendMenuW(menu, MF_POPUP | MF_OWNERDRAW, reinterpret_cast<UINT_PTR>(BuildPopup(fw, item.items)), data);
+  } else if (IsSeparator(item)) {
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+  } else {
+    AppendMenuW(menu, MF_OWNERDRAW, static_cast<UINT_PTR>(kMenuIdBase + fw.menuIds.at(&item)), data);
+  }
+}
+
+HMENU BuildPopup(FormWindow& fw, std::span<const MenuItemDef> items) {
+  HMENU menu = CreatePopupMenu();
+  for (const MenuItemDef& item : items) {
+    if (!item.caption) break;
+    AppendItem(fw, menu, item, false);
+  }
+  return menu;
+}
+
+}  // namespace
+
+// The menu bar holds the menus not marked hidden; hidden ones (the tray
+// menu) pop up on demand. Ids cover both.
+HMENU Win32View::CreateMenus(FormWindow& fw) {
+  const auto menus = fw.form->def().menu;
+  AssignMenuIds(fw);
+  if (menus.empty()) return nullptr;
+  HMENU bar = CreateMenu();
+  for (const MenuItemDef& top : menus) {
+    if (!top.caption) break;
+    if (!top.hidden) AppendItem(fw, bar, top, true);
+  }
+  return bar;
+}
+
+void Win32View::PopupMenu(Form& form, const std::string& menu) {
+  RunOnUi([&] {
+    FormWindow* fw = Find(form);
+    if (!fw) return;
+    for (const MenuItemDef& top : form.def().menu) {
+      if (!top.caption) break;
+      if (menu != top.caption) continue;
+      HMENU popup = BuildPopup(*fw, top.items);
+      POINT pt;
+      GetCursorPos(&pt);
+      SetForegroundWindow(fw->hwnd);
+      HWND hwnd = fw->hwnd;
+      TrackPopupMenu(popup, TPM_RIGHTBUTTON, pt.x, pt.y, 0, hwnd, nullptr);
+      PostMessageW(hwnd, WM_NULL, 0, 0);
+      DestroyMenu(popup);
+      return;
+    }
+  });
+}
+
+// ---- painting ----------------------------------------------------------------
+
+LRESULT Win32View::ControlColors(FormWindow& fw, HDC dc, HWND control, bool isEdit) {
+  const int i = fw.IndexOf(control);
+  const UINT msg = isEdit ? WM_CTLCOLOREDIT : WM_CTLCOLORSTATIC;
+  if (i < 0) return DefWindowProcW(fw.hwnd, msg, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(control));
+  const std::string name = fw.Def(i).name;
+  const uint32_t text = fw.form->TextColor(name), back = fw.form->BackColor(name);
+  if (text == kNoColor && back == kNoColor)
+    return DefWindowProcW(fw.hwnd, msg, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(control));
+  if (text != kNoColor) SetTextColor(dc, text);
+  COLORREF bg = back != kNoColor ? back : GetSysColor(isEdit ? COLOR_WINDOW : COLOR_BTNFACE);
+  SetBkColor(dc, bg);
+  return reinterpret_cast<LRESULT>(Brush(bg));
+}
+
+void Win32View::DrawOwnerControl(FormWindow& fw, const DRAWITEMSTRUCT& dis) {
+  const int i = fw.IndexOf(dis.hwndItem);
+  if (i < 0) return;
+  const ControlView& cv = fw.controls[static_cast<size_t>(i)];
+  RECT rc = dis.rcItem;
+  const ControlKind kind = fw.Def(i).kind;
+  if (kind == ControlKind::PictureBox) {
+    // The picture at its own size from the top-left corner, cut at the box,
+    // on the background the window gives its static controls (the skin's).
+    auto bg = reinterpret_cast<HBRUSH>(SendMessageW(fw.hwnd, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dis.hDC),
+                                                    reinterpret_cast<LPARAM>(dis.hwndItem)));
+    FillRect(dis.hDC, &rc, bg ? bg : GetSysColorBrush(COLOR_BTNFACE));
+    if (!cv.picture) return;
+    HDC mem = CreateCompatibleDC(dis.hDC);
+    HGDIOBJ old = SelectObject(mem, cv.picture);
+    BitBlt(dis.hDC, 0, 0, std::min<int>(cv.pictureWidth, rc.right), std::min<int>(cv.pictureHeight, rc.bottom),
+           mem, 0, 0, SRCCOPY);
+    SelectObject(mem, old);
+    DeleteDC(mem);
+  } else if (kind == ControlKind::WebBrowser) {
+    FillRect(dis.hDC, &rc, GetSysColorBrush(COLOR_WINDOW));
+    std::wstring text = WindowText(dis.hwndItem);
+    HGDIOBJ oldFont = SelectObject(dis.hDC, font_);
+    SetBkMode(dis.hDC, TRANSPARENT);
+    SetTextColor(dis.hDC, GetSysColor(COLOR_WINDOWTEXT));
+    InflateRect(&rc, -4, -4);
+    DrawTextW(dis.hDC, text.c_str(), static_cast<int>(text.size()), &rc, DT_WORDBREAK | DT_NOPREFIX);
+    SelectObject(dis.hDC, oldFont);
+  }
+}
+
+}  // namespace rv::win32
