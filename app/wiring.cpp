@@ -7,6 +7,7 @@
 #include "iplookup/public_ip_query.h"
 #include "netenv/netenv.h"
 #include "supervision/supervision.h"
+#include "ui/skin.h"
 #include "ui/wire_forms.h"
 
 namespace rv {
@@ -20,6 +21,7 @@ void WireProgram(App& app) {
   WireSettings(app);
   WireDynamicConnect(app);
   WireProviderPages(app);
+  WireSkin(app);
 
   // Last: it extends the creation steps plugged in above with the tooltips.
   WireForms(app);
