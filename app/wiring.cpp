@@ -4,6 +4,7 @@
 #include "netenv/netenv.h"
 #include "supervision/supervision.h"
 #include "ui/wire_forms.h"
+#include "ui/window_shell.h"
 
 namespace rv {
 
@@ -12,6 +13,7 @@ void WireProgram(App& app) {
   WireSupervision(app);
   WireIpLookup(app);
   WireNetEnv(app);
+  WireWindowShell(app);
 
   // Last: it extends the creation steps plugged in above with the tooltips.
   WireForms(app);
