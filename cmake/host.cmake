@@ -36,6 +36,9 @@ if(SANDBOX_SOURCES)
 endif()
 
 enable_testing()
+# Every include points down the layering of docs/architecture.md.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+add_test(NAME IncludeLayering COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/scripts/check_layers.py ${CMAKE_SOURCE_DIR})
 find_package(GTest REQUIRED)
 include(GoogleTest)
 file(GLOB TEST_SOURCES CONFIGURE_DEPENDS

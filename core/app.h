@@ -71,7 +71,6 @@ struct App {
   Form& Window(Line line) { return line == Line::Static ? StaticWindow() : DynamicWindow(); }
   // Started workers are detached and never joined.
   void StartWorker(std::function<void()> routine) { rt().StartWorker(std::move(routine)); }
-  bool Pause(int64_t ms) { return rt().Pause(ms); }
 };
 
 }  // namespace rv

@@ -82,8 +82,35 @@ std::vector<Form*> Forms::Loaded() const {
   return out;
 }
 
+namespace {
+
+bool MenuDeclares(std::span<const MenuItemDef> items, const std::string& action) {
+  for (const MenuItemDef& item : items) {
+    if (!item.caption) break;
+    if (item.action && action == item.action) return true;
+    if (MenuDeclares(item.items, action)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool WindowDeclares(const WindowDef& def, const std::string& control) {
+  if (control.empty()) return true;  // the window itself
+  for (const ControlDef& c : def.controls)
+    if (control == c.name) return true;
+  return MenuDeclares(def.menu, control);
+}
+
 void Forms::On(const std::string& window, const std::string& control, Event event,
                Handler handler) {
+  // A handler for a name no table declares could never run: stop at the
+  // wiring, where every test sees it, instead of leaving a silent button.
+  const WindowDef* def = FindWindowDef(window.c_str());
+  if (!def || !WindowDeclares(*def, control)) {
+    std::fprintf(stderr, "no control or menu action %s in window %s\n", control.c_str(), window.c_str());
+    std::abort();
+  }
   std::lock_guard<std::mutex> lock(mutex_);
   handlers_[Key{window, control, event}] = std::move(handler);
 }

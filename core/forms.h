@@ -19,6 +19,10 @@ namespace rv {
 
 class Forms;
 
+// Whether the window's table declares `control` as a control or a menu
+// action; the empty name stands for the window itself.
+bool WindowDeclares(const WindowDef& def, const std::string& control);
+
 class FormView {
  public:
   virtual ~FormView() = default;
@@ -84,7 +88,8 @@ class Forms {
   Form& Get(const std::string& window) const;  // aborts when not loaded
   std::vector<Form*> Loaded() const;
 
-  // Event wiring. control empty = the window itself.
+  // Event wiring. control empty = the window itself; otherwise a control or a
+  // menu action the window's table declares (any other name aborts).
   void On(const std::string& window, const std::string& control, Event event, Handler handler);
   // Runs the handler if one is plugged in; returns whether one ran.
   bool Fire(Form& form, const std::string& control, Event event, int arg = 0);
