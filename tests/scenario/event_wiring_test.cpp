@@ -87,11 +87,6 @@ const std::set<Declared>& StillToCome() {
       {kDyn, "菜单_最新版本查询", kEvClick},
       {kDyn, "菜单_下载地址", kEvClick},
       {"TopUpWindow", "", kEvCreated},
-      // Issue 16: tray and always-on-top.
-      {kDyn, "", kEvPositionChanged},
-      {kDyn, "", kEvTray},
-      {kDyn, "菜单_回到主界面", kEvClick},
-      {kDyn, "选择框_总在最前", kEvClick},
   };
   return list;
 }
