@@ -9,6 +9,7 @@
 #include "supervision/supervision.h"
 #include "ui/skin.h"
 #include "ui/wire_forms.h"
+#include "ui/window_shell.h"
 
 namespace rv {
 
@@ -22,6 +23,7 @@ void WireProgram(App& app) {
   WireDynamicConnect(app);
   WireProviderPages(app);
   WireSkin(app);
+  WireWindowShell(app);
 
   // Last: it extends the creation steps plugged in above with the tooltips.
   WireForms(app);

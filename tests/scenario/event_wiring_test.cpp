@@ -59,11 +59,6 @@ constexpr const char* kAdv = "AdvancedSettingsWindow";
 // Still to come, with the issue that wires each one.
 const std::set<Declared>& StillToCome() {
   static const std::set<Declared> list = {
-      // Issue 16: tray and always-on-top.
-      {kDyn, "", kEvPositionChanged},
-      {kDyn, "", kEvTray},
-      {kDyn, "菜单_回到主界面", kEvClick},
-      {kDyn, "选择框_总在最前", kEvClick},
   };
   return list;
 }
