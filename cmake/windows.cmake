@@ -13,54 +13,39 @@ target_link_libraries(rovanta_win32 PUBLIC rovanta_core)
 set(WIN32_LIBS rasapi32 ole32 oleaut32 uuid wbemuuid comctl32 comdlg32 gdi32 user32 shell32 shlwapi wininet winhttp winmm gdiplus advapi32 ws2_32)
 target_link_libraries(rovanta_win32 PUBLIC ${WIN32_LIBS})
 
-if(EXISTS ${CMAKE_SOURCE_DIR}/ui/win32/main.cpp)
-  add_executable(Rovanta WIN32 ${CMAKE_SOURCE_DIR}/ui/win32/main.cpp)
-  if(EXISTS ${CMAKE_SOURCE_DIR}/resources/rovanta.rc)
-    target_sources(Rovanta PRIVATE ${CMAKE_SOURCE_DIR}/resources/rovanta.rc)
-  endif()
-  target_link_libraries(Rovanta PRIVATE rovanta_win32)
-  target_link_options(Rovanta PRIVATE -municode)
-  # The program that is run and shipped is the optimised build (the presets'
-  # Release) without its symbol table; the build says how big it came out.
-  target_link_options(Rovanta PRIVATE $<$<CONFIG:Release,MinSizeRel>:-s>)
-  add_custom_command(TARGET Rovanta POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:Rovanta> -DBUILD_TYPE=$<CONFIG>
-            -P ${CMAKE_SOURCE_DIR}/cmake/print_size.cmake
-    VERBATIM)
-endif()
+add_executable(Rovanta WIN32 ${CMAKE_SOURCE_DIR}/ui/win32/main.cpp)
+target_link_libraries(Rovanta PRIVATE rovanta_win32)
+target_link_options(Rovanta PRIVATE -municode)
+# The program that is run and shipped is the optimised build (the presets'
+# Release) without its symbol table; the build says how big it came out.
+target_link_options(Rovanta PRIVATE $<$<CONFIG:Release,MinSizeRel>:-s>)
+add_custom_command(TARGET Rovanta POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:Rovanta> -DBUILD_TYPE=$<CONFIG>
+          -P ${CMAKE_SOURCE_DIR}/cmake/print_size.cmake
+  VERBATIM)
 
 # The Windows-side test driver: finds windows by title and controls by id.
 file(GLOB DRIVER_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/driver/*.cpp)
-if(DRIVER_SOURCES)
-  add_executable(rvdriver ${DRIVER_SOURCES} ${CMAKE_SOURCE_DIR}/platform/win32/wide.cpp
-                 ${CMAKE_SOURCE_DIR}/ui/win32/menu_text.cpp)
-  target_include_directories(rvdriver PRIVATE ${CMAKE_SOURCE_DIR})
-  target_link_libraries(rvdriver PRIVATE rovanta_core user32 gdi32 comctl32 gdiplus ole32 shell32)
-  target_link_options(rvdriver PRIVATE -municode)
-endif()
+add_executable(rvdriver ${DRIVER_SOURCES} ${CMAKE_SOURCE_DIR}/platform/win32/wide.cpp
+               ${CMAKE_SOURCE_DIR}/ui/win32/menu_text.cpp)
+target_include_directories(rvdriver PRIVATE ${CMAKE_SOURCE_DIR})
+target_link_libraries(rvdriver PRIVATE rovanta_core user32 gdi32 comctl32 gdiplus ole32 shell32)
+target_link_options(rvdriver PRIVATE -municode)
 
 # A console probe of the real HTTP request object, run under Wine by the tests.
 file(GLOB HTTPPROBE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/httpprobe/*.cpp)
-if(HTTPPROBE_SOURCES)
-  add_executable(httpprobe ${HTTPPROBE_SOURCES})
-  target_link_libraries(httpprobe PRIVATE rovanta_win32)
-endif()
+add_executable(httpprobe ${HTTPPROBE_SOURCES})
+target_link_libraries(httpprobe PRIVATE rovanta_win32)
 
 # The GBK conversions of the Windows build, for the Wine tests.
-if(EXISTS ${CMAKE_SOURCE_DIR}/tools/textprobe/main.cpp)
-  add_executable(textprobe ${CMAKE_SOURCE_DIR}/tools/textprobe/main.cpp)
-  target_link_libraries(textprobe PRIVATE rovanta_win32)
-endif()
+add_executable(textprobe ${CMAKE_SOURCE_DIR}/tools/textprobe/main.cpp)
+target_link_libraries(textprobe PRIVATE rovanta_win32)
 
 # The network-environment probe of the Wine tests: the real backends, one command a run.
-if(EXISTS ${CMAKE_SOURCE_DIR}/tools/netprobe/main.cpp)
-  add_executable(netprobe ${CMAKE_SOURCE_DIR}/tools/netprobe/main.cpp)
-  target_link_options(netprobe PRIVATE -municode)
-  target_link_libraries(netprobe PRIVATE rovanta_win32)
-endif()
+add_executable(netprobe ${CMAKE_SOURCE_DIR}/tools/netprobe/main.cpp)
+target_link_options(netprobe PRIVATE -municode)
+target_link_libraries(netprobe PRIVATE rovanta_win32)
 
 # The private-profile probe of the Wine tests: the program's INI backend, driven from standard input.
-if(EXISTS ${CMAKE_SOURCE_DIR}/tools/iniprobe/main.cpp)
-  add_executable(iniprobe ${CMAKE_SOURCE_DIR}/tools/iniprobe/main.cpp)
-  target_link_libraries(iniprobe PRIVATE rovanta_win32)
-endif()
+add_executable(iniprobe ${CMAKE_SOURCE_DIR}/tools/iniprobe/main.cpp)
+target_link_libraries(iniprobe PRIVATE rovanta_win32)
