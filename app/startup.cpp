@@ -9,6 +9,7 @@
 #include "core/controls.h"
 #include "app/wiring.h"
 #include "ui/menu_actions.h"
+#include "ui/window_shell.h"
 #include "vpn/connection_title.h"
 #include "vpn/vpn.h"
 
@@ -60,6 +61,13 @@ void HangUpLine(App& app, Line line) {
   PumpingWait(app.rt(), 100);
 }
 
+// Ends the process. The tray icon goes first: the shell would keep showing
+// the icon of a program that has ended until the mouse passes over it.
+void EndProgram(App& app) {
+  RemoveTrayIcon(app);
+  app.rt().EndProcess(0);
+}
+
 // Runs the settings save on a worker and waits, handling messages, until it
 // has finished, rather than trusting a fixed pause to be long enough.
 void SaveSettingsAndWait(App& app) {
@@ -97,20 +105,20 @@ void StartProgram(App& app) {
 void StaticLineExit(App& app) {
   HangUpLine(app, Line::Static);
   // Destroying the start window ends the program.
-  app.rt().EndProcess(0);
+  EndProgram(app);
 }
 
 void DynamicLineExitFromMenu(App& app) {
   HangUpLine(app, Line::Dynamic);
   SaveSettingsAndWait(app);
-  app.rt().EndProcess(0);
+  EndProgram(app);
 }
 
 void DynamicLineExitFromCloseBox(App& app) {
   HangUpLine(app, Line::Dynamic);
   if (auto& save = app.hooks.settingsSave) save(app);
   PumpingWait(app.rt(), 100);
-  app.rt().EndProcess(0);
+  EndProgram(app);
 }
 
 }  // namespace rv

@@ -7,7 +7,9 @@
 #include "iplookup/public_ip_query.h"
 #include "netenv/netenv.h"
 #include "supervision/supervision.h"
+#include "ui/skin.h"
 #include "ui/wire_forms.h"
+#include "ui/window_shell.h"
 
 namespace rv {
 
@@ -20,6 +22,8 @@ void WireProgram(App& app) {
   WireSettings(app);
   WireDynamicConnect(app);
   WireProviderPages(app);
+  WireSkin(app);
+  WireWindowShell(app);
 
   // Last: it extends the creation steps plugged in above with the tooltips.
   WireForms(app);

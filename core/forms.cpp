@@ -49,6 +49,10 @@ void Forms::Destroy(Form& form) {
     }
   }
   if (!owned) return;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::erase_if(hotkeys_, [&](const auto& entry) { return entry.second.form == &form; });
+  }
   if (view_) view_->WindowDestroyed(form);
   form.SetObserver(nullptr);
   std::lock_guard<std::mutex> lock(mutex_);
@@ -198,6 +202,50 @@ void Forms::UserLeave(Form& form, const std::string& control) {
 void Forms::UserMenu(Form& form, const std::string& action) {
   if (IsBlocked(form)) return;
   Fire(form, action, kEvClick);
+}
+
+void Forms::UserTray(Form& form, int kind) { Fire(form, "", kEvTray, kind); }
+
+bool Forms::UserHotkey(Form& form, int id) {
+  std::string control;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = hotkeys_.find(id);
+    if (it == hotkeys_.end() || it->second.form != &form) return false;
+    control = it->second.control;
+  }
+  Fire(form, control, kEvClick);
+  return true;
+}
+
+int Forms::RegisterHotkey(Form& form, const std::string& control, uint32_t modifiers, uint32_t key) {
+  // Identifiers of a program's own hot keys lie in 1..0xBFFF; the next free
+  // one after the last issued, so an id just removed is not reused at once.
+  constexpr int kLastId = 0xBFFF;
+  int id = 0;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (hotkeys_.size() >= static_cast<size_t>(kLastId)) return 0;
+    id = lastHotkeyId_;
+    do id = id % kLastId + 1;
+    while (hotkeys_.count(id));
+    lastHotkeyId_ = id;
+    hotkeys_[id] = Hotkey{&form, control};
+  }
+  if (view_ && view_->RegisterHotkey(form, id, modifiers, key)) return id;
+  std::lock_guard<std::mutex> lock(mutex_);
+  hotkeys_.erase(id);
+  return 0;
+}
+
+void Forms::UnregisterHotkey(Form& form, int id) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = hotkeys_.find(id);
+    if (it == hotkeys_.end() || it->second.form != &form) return;
+    hotkeys_.erase(it);
+  }
+  if (view_) view_->UnregisterHotkey(form, id);
 }
 
 }  // namespace rv

@@ -3,11 +3,13 @@
 // handlers are plugged in by window, control and event, and the view reports
 // user input through UserClick and friends, which apply the control's own
 // reaction (a check box toggles) before the handler runs.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <tuple>
 #include <memory>
 #include <mutex>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,20 @@ class FormView {
   virtual void RunModal(Forms& forms, Form& form) = 0;
   // Pops up the hidden menu `menu` of the window at the cursor.
   virtual void PopupMenu(Form& form, const std::string& menu) = 0;
+
+  // The window's one icon in the notification area: added the first time,
+  // modified after (never a second icon). `icon` is an ICO file's bytes.
+  // Returns whether the shell took it.
+  virtual bool SetTrayIcon(Form& /*form*/, std::string_view /*icon*/, const std::string& /*tip*/) {
+    return false;
+  }
+  virtual void RemoveTrayIcon(Form& /*form*/) {}
+  // A system-wide hot key delivered to the window under `id`; false when the
+  // system refuses it (another program holds the key).
+  virtual bool RegisterHotkey(Form& /*form*/, int /*id*/, uint32_t /*modifiers*/, uint32_t /*key*/) {
+    return false;
+  }
+  virtual void UnregisterHotkey(Form& /*form*/, int /*id*/) {}
 };
 
 struct EventArgs {
@@ -38,6 +54,16 @@ struct EventArgs {
   Event event = kEvClick;
   int arg = 0;  // row, scroll position, tray event kind
 };
+
+// Kinds of a window's tray event (EventArgs::arg).
+enum TrayEvent : int {
+  kTrayLeftUp = 1,       // left button released over the icon
+  kTrayDoubleClick = 2,  // left double click
+  kTrayMenuKey = 3,      // right button released, or the context-menu key
+};
+
+// Virtual key and modifier bits of hot keys.
+constexpr uint32_t kKeyF1 = 112;
 
 using Handler = std::function<void(const EventArgs&)>;
 
@@ -85,6 +111,18 @@ class Forms {
   void UserDoubleClickRow(Form& form, const std::string& control, int row);
   void UserScroll(Form& form, const std::string& control, int position);
   void UserMenu(Form& form, const std::string& action);
+  // The tray icon's mouse or key event (TrayEvent); raised even while a
+  // modal window runs, as the icon is outside every window.
+  void UserTray(Form& form, int kind);
+  // A hot key arrived with `id`: raises the click of the control it was
+  // registered for, when this window issued that id; returns whether it did.
+  bool UserHotkey(Form& form, int id);
+
+  // Hot keys. Each registration gets a new identifier (0 when the view or
+  // the system refuses it); the key's press raises `control`'s click.
+  int RegisterHotkey(Form& form, const std::string& control, uint32_t modifiers, uint32_t key);
+  // Removes a registration of this window; an unknown id (0 included) does nothing.
+  void UnregisterHotkey(Form& form, int id);
 
  private:
   using Key = std::tuple<std::string, std::string, uint32_t>;
@@ -97,6 +135,12 @@ class Forms {
   std::vector<std::unique_ptr<Form>> closed_;
   std::map<Key, Handler> handlers_;
   std::map<const Form*, int> blocked_;  // form -> number of modal windows blocking it
+  struct Hotkey {
+    const Form* form;
+    std::string control;
+  };
+  std::map<int, Hotkey> hotkeys_;  // by identifier
+  int lastHotkeyId_ = 0;
   WindowHandle nextHandle_ = 0x10010;
 };
 

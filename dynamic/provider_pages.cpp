@@ -8,7 +8,6 @@
 #include "iplookup/text_between.h"
 #include "platform/shell.h"
 #include "platform/url_encode.h"
-#include "ui/menu_actions.h"
 
 namespace rv {
 
@@ -186,8 +185,6 @@ void WireProviderPages(App& app) {
     return [&app, routine](const EventArgs&) { app.StartWorker([&app, routine] { routine(app); }); };
   };
   app.forms.On(ctl::kDynamicWindow, ctl::kExpiryLabel, kEvLeftButtonDown, worker(AccountExpiryQuery));
-  app.forms.On(ctl::kDynamicWindow, kActVersionCheck, kEvClick, worker(VersionCheck));
-  app.forms.On(ctl::kDynamicWindow, kActDownloadAddress, kEvClick, worker(DownloadAddressQuery));
   app.forms.On(ctl::kTopUpWindow, "", kEvCreated, [&app](const EventArgs& e) {
     Form* window = e.form;
     app.StartWorker([&app, window] { TopUpPageLoader(app, *window); });

@@ -63,8 +63,9 @@ void TopUpPageLoader(App& app, Form& topUpWindow);
 // The expiry query as the connect starts it: only while no date is shown.
 void StartExpiryQueryIfNoDate(App& app);
 
-// The label, the two menu items, TopUpWindow's creation and the hooks of
-// DynamicLineWindow's creation and the dynamic connect.
+// The label, TopUpWindow's creation and the hooks of DynamicLineWindow's
+// creation and the dynamic connect. (The menu items that run the version
+// check and the download query are wired with the other menu items.)
 void WireProviderPages(App& app);
 
 }  // namespace rv

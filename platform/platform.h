@@ -15,7 +15,7 @@ class MidiOutApi;
 class ShellApi;
 class FilesApi;
 class ProfileApi;
-class SkinApi;
+class ModuleApi;
 
 struct Platform {
   Runtime* runtime = nullptr;
@@ -29,7 +29,7 @@ struct Platform {
   ShellApi* shell = nullptr;
   FilesApi* files = nullptr;
   ProfileApi* profile = nullptr;
-  SkinApi* skin = nullptr;
+  ModuleApi* modules = nullptr;  // libraries mapped from memory (the skin)
 };
 
 }  // namespace rv

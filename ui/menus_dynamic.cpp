@@ -1,9 +1,10 @@
 // DynamicLineWindow and TopUpWindow: menu bars, the tray menu's own items and
-// the buttons that open windows or the support chat. Items that run workers
-// of the provider queries (version check, download address) and the tray
-// restore are plugged in by their subsystems.
+// the buttons that open windows or the support chat. The version check and
+// the download address run the provider's queries as workers; the tray
+// restore is plugged in by the tray.
 #include "core/support_contacts.h"
 #include "core/controls.h"
+#include "dynamic/provider_pages.h"
 #include "ui/chat_link.h"
 #include "ui/help_pictures.h"
 #include "ui/menu_actions.h"
@@ -44,6 +45,8 @@ void WireDynamicMenus(App& app) {
   OnClick(app, w, kActUsage,
           [&app] { ShowHelpPicture(app, ctl::kDynamicPictureHelpWindow, pictures::kUsageIntro); });
   OnClick(app, w, kActMessenger, messengerCard);
+  OnClick(app, w, kActVersionCheck, [&app] { app.StartWorker([&app] { VersionCheck(app); }); });
+  OnClick(app, w, kActDownloadAddress, [&app] { app.StartWorker([&app] { DownloadAddressQuery(app); }); });
   OnClick(app, w, ctl::kAdvancedSettings, advanced);
 
   OnClick(app, w, ctl::kDialErrorHelp, [&app] { OpenDialErrorHelp(app); });

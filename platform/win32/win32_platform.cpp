@@ -3,6 +3,7 @@
 #include "platform/win32/browser_store_win32.h"
 #include "platform/win32/dialogs_win32.h"
 #include "platform/win32/files_win32.h"
+#include "platform/win32/module_api_win32.h"
 #include "platform/win32/http_winhttp.h"
 #include "platform/win32/midi_win32.h"
 #include "platform/win32/net_connections_win32.h"
@@ -26,6 +27,7 @@ struct Win32Platform::Backends {
   MidiWin32 midi;
   FilesWin32 files;
   ProfileWin32 profile;
+  ModuleApiWin32 modules;
 };
 
 Win32Platform::Win32Platform() : backends_(std::make_unique<Backends>()) {
@@ -40,6 +42,7 @@ Win32Platform::Win32Platform() : backends_(std::make_unique<Backends>()) {
   platform_.midi = &backends_->midi;
   platform_.files = &backends_->files;
   platform_.profile = &backends_->profile;
+  platform_.modules = &backends_->modules;
 }
 
 Win32Platform::~Win32Platform() = default;

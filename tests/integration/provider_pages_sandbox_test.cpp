@@ -35,7 +35,8 @@ class PagesAgainstSandbox : public testing::Test {
     shell = std::make_unique<SandboxShell>(curl, provider.pages().Url());
     w.app.platform.http = &curl;
     w.app.platform.shell = shell.get();
-    w.app.config.provider = SandboxProviderEndpoints(provider.port());
+    w.app.config.provider = SandboxProviderEndpoints(
+        "http://127.0.0.1:" + std::to_string(provider.lists().port()), provider.pages().Url());
   }
   void Start() {
     w.Start(Edition::Dynamic);

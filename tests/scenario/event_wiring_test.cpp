@@ -59,25 +59,6 @@ constexpr const char* kAdv = "AdvancedSettingsWindow";
 // Still to come, with the issue that wires each one.
 const std::set<Declared>& StillToCome() {
   static const std::set<Declared> list = {
-      // Issue 14: the settings file and the advanced settings window.
-      {kDyn, "按钮_记住所有配置", kEvClick},
-      {kAdv, "选择框_服务器列表拨号", kEvClick},
-      {kAdv, "选择框_启动过滤重复ip", kEvClick},
-      {kAdv, "选择框_掉线音效", kEvClick},
-      {kAdv, "选择框_定时连断", kEvClick},
-      {kAdv, "选择框_总在最前", kEvClick},
-      {kAdv, "选择框_热键", kEvClick},
-      {kAdv, "按钮_记住所有配置", kEvClick},
-      // Issue 15: the provider pages.
-      {kDyn, "标签_用户过期时间查询", kEvLeftButtonDown},
-      {kDyn, "菜单_最新版本查询", kEvClick},
-      {kDyn, "菜单_下载地址", kEvClick},
-      {"TopUpWindow", "", kEvCreated},
-      // Issue 16: tray and always-on-top.
-      {kDyn, "", kEvPositionChanged},
-      {kDyn, "", kEvTray},
-      {kDyn, "菜单_回到主界面", kEvClick},
-      {kDyn, "选择框_总在最前", kEvClick},
   };
   return list;
 }

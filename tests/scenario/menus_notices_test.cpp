@@ -217,7 +217,7 @@ TEST(DynamicMenus, EveryItemOpensItsLinkOrWindow) {
                   {"自助订购-自动开通", "自助开通续费", Opens("TopUpWindow")},
                   {"自助订购-自动开通", "优惠订购动态客服QQ80067890", chat},
                   {"自助订购-自动开通", "支持软件功能定制服务", chat},
-                  {"系统托盘", "回到主界面", {}},  // the tray restore plugs in here
+                  {"系统托盘", "回到主界面", {}},  // restores from the tray (window_shell_test)
                   {"系统托盘", "联系客服QQ", chat},
                   {"系统托盘", "关闭软件", Exits()},
               });

@@ -22,20 +22,6 @@ namespace fs = std::filesystem;
 
 constexpr int kBoxLeft = 26, kBoxWidth = 835, kBoxHeight = 5900, kEndPosition = 5364;
 
-std::string Convert() { return access("/usr/bin/convert", X_OK) == 0 ? "/usr/bin/convert" : "convert"; }
-
-// Raw RGB bytes of an ImageMagick pipeline `args` (input and operators),
-// empty when convert fails.
-std::string RgbOf(const std::string& args) {
-  const std::string out = fs::temp_directory_path() / ("rv-help-" + std::to_string(getpid()) + ".rgb");
-  const std::string command = Convert() + " " + args + " -depth 8 rgb:" + out + " 2>/dev/null";
-  if (std::system(command.c_str()) != 0) return {};
-  std::ifstream in(out, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  fs::remove(out);
-  return bytes;
-}
-
 struct Area {
   int x, y, w, h;
   std::string Crop() const {
@@ -43,16 +29,6 @@ struct Area {
            std::to_string(y) + " +repage";
   }
 };
-
-struct Rgb {
-  int r, g, b;
-};
-
-Rgb PixelOf(const std::string& png, int x, int y) {
-  std::string p = RgbOf(png + Area{x, y, 1, 1}.Crop());
-  if (p.size() != 3) return {-1, -1, -1};
-  return {static_cast<unsigned char>(p[0]), static_cast<unsigned char>(p[1]), static_cast<unsigned char>(p[2])};
-}
 
 // How far two RGB images of one size are apart: the share of channel values
 // more than `tolerance` apart (two JPEG decoders may round a little

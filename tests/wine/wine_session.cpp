@@ -348,6 +348,24 @@ DriverReply Driver::Call(const std::string& command, int timeoutMs) {
 
 std::string WindowsPath(const std::string& unixPath) { return "Z:" + fs::absolute(unixPath).string(); }
 
+std::string RgbOf(const std::string& args) {
+  const std::string convert = access("/usr/bin/convert", X_OK) == 0 ? "/usr/bin/convert" : "convert";
+  const std::string out = fs::temp_directory_path() / ("rv-rgb-" + std::to_string(getpid()) + ".rgb");
+  const std::string command = convert + " " + args + " -depth 8 rgb:" + out + " 2>/dev/null";
+  if (std::system(command.c_str()) != 0) return {};
+  std::ifstream in(out, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  fs::remove(out);
+  return bytes;
+}
+
+Rgb PixelOf(const std::string& picture, int x, int y) {
+  const std::string p =
+      RgbOf(picture + " -crop 1x1+" + std::to_string(x) + "+" + std::to_string(y) + " +repage");
+  if (p.size() != 3) return {-1, -1, -1};
+  return {static_cast<unsigned char>(p[0]), static_cast<unsigned char>(p[1]), static_cast<unsigned char>(p[2])};
+}
+
 std::string ArtifactDir() {
   fs::create_directories(ROVANTA_ARTIFACT_DIR);
   return ROVANTA_ARTIFACT_DIR;

@@ -102,6 +102,16 @@ std::string WindowsPath(const std::string& unixPath);
 // Folder for screenshots and other files the tests leave behind.
 std::string ArtifactDir();
 
+// Raw RGB bytes of an ImageMagick pipeline `args` (input and operators),
+// empty when convert fails.
+std::string RgbOf(const std::string& args);
+struct Rgb {
+  int r, g, b;
+  bool operator==(const Rgb&) const = default;
+};
+// One pixel of a picture file; -1s when it cannot be read.
+Rgb PixelOf(const std::string& picture, int x, int y);
+
 // Files written beside the program before it starts: name (sub-folders
 // allowed, "sandbox/network.txt"), content.
 using ProgramFiles = std::map<std::string, std::string>;

@@ -32,6 +32,7 @@ void AddListCommands(CommandTable& table);      // list view rows and columns
 void AddMenuCommands(CommandTable& table);      // menus, popup menus, message boxes
 void AddScreenCommands(CommandTable& table);    // screenshots and colours
 void AddTimingCommands(CommandTable& table);    // round trips, timed clicks, pauses
+void AddShellCommands(CommandTable& table);     // tray messages, key presses
 
 void WriteLine(const std::string& line);
 Args Split(const std::string& line);

@@ -26,6 +26,7 @@ const CommandTable& Commands() {
     AddMenuCommands(table);
     AddScreenCommands(table);
     AddTimingCommands(table);
+    AddShellCommands(table);
     return table;
   }();
   return commands;

@@ -11,7 +11,13 @@ void HeadlessView::WindowLoaded(Form& form, Form*, bool modal) {
   Record(std::string(modal ? "modal " : "load ") + form.name());
 }
 
-void HeadlessView::WindowDestroyed(Form& form) { Record(std::string("destroy ") + form.name()); }
+void HeadlessView::WindowDestroyed(Form& form) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  journal_.push_back(std::string("destroy ") + form.name());
+  // A destroyed window's hot keys and tray icon go with it.
+  std::erase_if(keys_, [&](const auto& entry) { return entry.second.form == &form; });
+  if (tray_.erase(form.name())) journal_.push_back(std::string("tray remove ") + form.name());
+}
 
 void HeadlessView::RunModal(Forms& forms, Form& form) {
   auto stillOpen = [&] {
@@ -24,6 +30,59 @@ void HeadlessView::RunModal(Forms& forms, Form& form) {
 
 void HeadlessView::PopupMenu(Form& form, const std::string& menu) {
   Record(std::string("popup ") + form.name() + " " + menu);
+}
+
+bool HeadlessView::SetTrayIcon(Form& form, std::string_view icon, const std::string& tip) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const bool present = tray_.count(form.name()) != 0;
+  tray_[form.name()] = TrayIcon{std::string(icon), tip};
+  journal_.push_back(std::string(present ? "tray modify " : "tray add ") + form.name());
+  return true;
+}
+
+void HeadlessView::RemoveTrayIcon(Form& form) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (tray_.erase(form.name())) journal_.push_back(std::string("tray remove ") + form.name());
+}
+
+std::map<std::string, HeadlessView::TrayIcon> HeadlessView::TrayIcons() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return tray_;
+}
+
+bool HeadlessView::RegisterHotkey(Form& form, int id, uint32_t modifiers, uint32_t key) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  // As the system does: a key combination serves one registration at a time.
+  if (!keys_.emplace(KeyCode{modifiers, key}, Registration{&form, id}).second) return false;
+  journal_.push_back(std::string("hotkey on ") + form.name() + " " + std::to_string(id));
+  return true;
+}
+
+void HeadlessView::UnregisterHotkey(Form& form, int id) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (auto it = keys_.begin(); it != keys_.end(); ++it) {
+    if (it->second.form == &form && it->second.id == id) {
+      keys_.erase(it);
+      journal_.push_back(std::string("hotkey off ") + form.name() + " " + std::to_string(id));
+      return;
+    }
+  }
+}
+
+void HeadlessView::HoldKeyElsewhere(uint32_t modifiers, uint32_t key) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  keys_[KeyCode{modifiers, key}] = Registration{nullptr, 0};
+}
+
+bool HeadlessView::PressKey(Forms& forms, uint32_t modifiers, uint32_t key) {
+  Registration r{};
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = keys_.find(KeyCode{modifiers, key});
+    if (it == keys_.end() || !it->second.form) return false;
+    r = it->second;
+  }
+  return forms.UserHotkey(*r.form, r.id);
 }
 
 std::vector<std::string> HeadlessView::Journal() {

@@ -2,6 +2,8 @@
 // The form model without pixels, for the scenario tests: it records what a
 // view is asked to do, and runs modal windows as the real view does, handling
 // input until the window is closed.
+#include <cstdint>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -19,15 +21,42 @@ class HeadlessView final : public FormView {
   void WindowDestroyed(Form& form) override;
   void RunModal(Forms& forms, Form& form) override;
   void PopupMenu(Form& form, const std::string& menu) override;
+  bool SetTrayIcon(Form& form, std::string_view icon, const std::string& tip) override;
+  void RemoveTrayIcon(Form& form) override;
+  bool RegisterHotkey(Form& form, int id, uint32_t modifiers, uint32_t key) override;
+  void UnregisterHotkey(Form& form, int id) override;
 
-  // "load NAME", "modal NAME", "destroy NAME", "popup NAME MENU" in order.
+  // "load NAME", "modal NAME", "destroy NAME", "popup NAME MENU",
+  // "tray add|modify|remove NAME", "hotkey on|off NAME ID" in order.
   std::vector<std::string> Journal();
 
+  // The notification area as the shell would hold it: one entry per window
+  // that has an icon there.
+  struct TrayIcon {
+    std::string icon;  // the ICO bytes handed over
+    std::string tip;
+  };
+  std::map<std::string, TrayIcon> TrayIcons();
+
+  // Another program holds this key: registering it fails.
+  void HoldKeyElsewhere(uint32_t modifiers, uint32_t key);
+  // The user presses a key: when a window registered it, the view reports
+  // it as the system would (call on the UI thread). Returns whether a
+  // window received it.
+  bool PressKey(Forms& forms, uint32_t modifiers, uint32_t key);
+
  private:
+  struct Registration {
+    Form* form;  // nullptr: held by another program
+    int id;
+  };
+  using KeyCode = std::pair<uint32_t, uint32_t>;  // modifiers, key
   void Record(std::string line);
   Runtime& runtime_;
   std::mutex mutex_;
   std::vector<std::string> journal_;
+  std::map<std::string, TrayIcon> tray_;
+  std::map<KeyCode, Registration> keys_;
 };
 
 }  // namespace rv

@@ -46,6 +46,11 @@ struct FormWindow {
   std::vector<std::string> menuActions;  // by id - kMenuIdBase
   std::unordered_map<const MenuItemDef*, MenuCaption> menuCaptions;  // owner-drawn items' data
   std::vector<HWND> disabledByModal;
+  // The window's tray icon (win32_tray_hotkey.cpp) and the hot keys it registered.
+  bool trayShown = false;
+  HICON trayIcon = nullptr;
+  std::wstring trayTip;
+  std::vector<int> hotkeys;
   int syncing = 0;  // > 0 while the view itself writes into the controls
   bool closing = false;
 

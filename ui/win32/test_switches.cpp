@@ -67,9 +67,21 @@ void StartStress(App& app, Form* window, long rounds) {
   NoticeBox(app, "压力测试");
 }
 
+// Each click of 标签_热键标签 (the F1 hot key's target) appends "热键标签 N"
+// to the results log before its own handler, if any, runs.
+void EchoHotkeyLabel(App& app) {
+  Handler own = app.forms.PluggedHandler(ctl::kDynamicWindow, ctl::kHotkeyLabel, kEvClick);
+  auto count = std::make_shared<int>(0);
+  app.forms.On(ctl::kDynamicWindow, ctl::kHotkeyLabel, kEvClick, [own, count](const EventArgs& e) {
+    e.form->Append(ctl::kResultsLog, "热键标签 " + std::to_string(++*count) + "\r\n");
+    if (own) own(e);
+  });
+}
+
 }  // namespace
 
 void StartTestSwitches(App& app) {
+  if (EnvNumber(L"ROVANTA_TEST_HOTKEY_ECHO", 0) == 1) EchoHotkeyLabel(app);
   EnvText(L"ROVANTA_TEST_IP_ECHO_PAGE_A", app.config.ipEchoPageA);
   EnvText(L"ROVANTA_TEST_IP_ECHO_SERVICE_B", app.config.ipEchoServiceB);
   if (EnvNumber(L"ROVANTA_TEST_MENU_TEXT", 0) == 1) AnswerMenuTextRequests();

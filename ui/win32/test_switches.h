@@ -19,6 +19,10 @@ namespace rv::win32 {
 // N lines "s<k> <i>" to the results log and flip a check box, while this (the
 // UI) thread first sits in a pumping wait of 1 s and then in a modal notice
 // "压力测试"; the last worker to finish writes "全部写完" in forest green.
+//
+// ROVANTA_TEST_HOTKEY_ECHO=1: each click of DynamicLineWindow's 标签_热键标签
+// (what the F1 hot key raises) appends "热键标签 N" (N = 1, 2, ...) to the
+// results log, then runs the label's own handler.
 void StartTestSwitches(App& app);
 
 }  // namespace rv::win32

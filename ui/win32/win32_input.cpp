@@ -44,6 +44,7 @@ LRESULT Win32View::HandleFormMessage(FormWindow& fw, UINT msg, WPARAM wp, LPARAM
     LRESULT result = 0;
     if (hook(*fw.form, hwnd, msg, wp, lp, &result)) return result;
   }
+  if (HandleTrayOrHotkey(fw, msg, wp, lp)) return 0;
   switch (msg) {
     case WM_COMMAND:
       if (HandleCommand(fw, wp, lp)) return 0;

@@ -111,8 +111,11 @@ void Win32View::DrawOwnerControl(FormWindow& fw, const DRAWITEMSTRUCT& dis) {
   RECT rc = dis.rcItem;
   const ControlKind kind = fw.Def(i).kind;
   if (kind == ControlKind::PictureBox) {
-    // The picture at its own size from the top-left corner, cut at the box.
-    FillRect(dis.hDC, &rc, GetSysColorBrush(COLOR_BTNFACE));
+    // The picture at its own size from the top-left corner, cut at the box,
+    // on the background the window gives its static controls (the skin's).
+    auto bg = reinterpret_cast<HBRUSH>(SendMessageW(fw.hwnd, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dis.hDC),
+                                                    reinterpret_cast<LPARAM>(dis.hwndItem)));
+    FillRect(dis.hDC, &rc, bg ? bg : GetSysColorBrush(COLOR_BTNFACE));
     if (!cv.picture) return;
     HDC mem = CreateCompatibleDC(dis.hDC);
     HGDIOBJ old = SelectObject(mem, cv.picture);

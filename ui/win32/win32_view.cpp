@@ -180,6 +180,7 @@ void Win32View::WindowDestroyed(Form& form) {
     // returns to them.
     for (HWND h : fw->disabledByModal)
       if (IsWindow(h)) EnableWindow(h, TRUE);
+    ReleaseTrayAndHotkeys(*fw);
     SetWindowLongPtrW(fw->hwnd, GWLP_USERDATA, 0);
     DestroyWindow(fw->hwnd);
     for (ControlView& cv : fw->controls) {

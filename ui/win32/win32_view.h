@@ -32,6 +32,10 @@ class Win32View final : public FormView, public FormObserver {
   void WindowDestroyed(Form& form) override;
   void RunModal(Forms& forms, Form& form) override;
   void PopupMenu(Form& form, const std::string& menu) override;
+  bool SetTrayIcon(Form& form, std::string_view icon, const std::string& tip) override;
+  void RemoveTrayIcon(Form& form) override;
+  bool RegisterHotkey(Form& form, int id, uint32_t modifiers, uint32_t key) override;
+  void UnregisterHotkey(Form& form, int id) override;
 
   // FormObserver: any thread.
   void OnChange(Form& form, int control, Change change) override;
@@ -69,6 +73,10 @@ class Win32View final : public FormView, public FormObserver {
   bool HandleCommand(FormWindow& fw, WPARAM wp, LPARAM lp);
   bool HandleNotify(FormWindow& fw, const NMHDR& hdr);
   void HandleScroll(FormWindow& fw, HWND bar, WPARAM wp);
+  // win32_tray_hotkey.cpp: the tray icon's and the hot keys' messages, and
+  // what a window leaves in the shell and the system when it goes.
+  bool HandleTrayOrHotkey(FormWindow& fw, UINT msg, WPARAM wp, LPARAM lp);
+  void ReleaseTrayAndHotkeys(FormWindow& fw);
   // win32_menus.cpp: menus, control colours and owner drawing.
   HMENU CreateMenus(FormWindow& fw);
   LRESULT ControlColors(FormWindow& fw, HDC dc, HWND control, bool isEdit);

@@ -1,0 +1,20 @@
+#pragma once
+// Libraries mapped from memory: VirtualAlloc for the image, LoadLibraryA and
+// GetProcAddress for its imports, direct calls into the mapped code.
+#include "platform/module_api.h"
+
+namespace rv::win32 {
+
+class ModuleApiWin32 : public ModuleApi {
+ public:
+  uint8_t* Reserve(uint64_t preferred, size_t size) override;
+  void Release(uint8_t* base, size_t size) override;
+  bool Protect(uint8_t* at, size_t size, PageAccess access) override;
+  void* OpenLibrary(const char* name) override;
+  uintptr_t FindProcedure(void* library, const char* name, uint16_t ordinal) override;
+  int CallEntryPoint(uintptr_t entry, uintptr_t module, uint32_t reason, uintptr_t reserved) override;
+  int CallAttachSkin(uintptr_t procedure, const uint8_t* data, int length, const char* password, int hue,
+                     int saturation, int brightness) override;
+};
+
+}  // namespace rv::win32
