@@ -78,12 +78,15 @@ TEST(ServerCycle, APassDialsTheShownRowsInOrderAndSkipsMaintenance) {
     ASSERT_GE(dialed.size(), twice.size());
     EXPECT_EQ(std::vector<std::string>(dialed.begin(), dialed.begin() + twice.size()), twice);
     std::string expectedPass = kStart;
-    for (const auto& server : c.list)
+    for (const auto& server : c.list) {
       if (std::find(c.skipped.begin(), c.skipped.end(), server.address) != c.skipped.end())
         expectedPass += Maintenance(server.address);
       else if (std::find(c.dialed.begin(), c.dialed.end(), server.address) != c.dialed.end())
         expectedPass += "\r\n【" + server.address + "】";
-    if (c.search.empty()) EXPECT_EQ(line.Log().rfind(expectedPass + expectedPass + kStart, 0), 0u);
+    }
+    if (c.search.empty()) {
+      EXPECT_EQ(line.Log().rfind(expectedPass + expectedPass + kStart, 0), 0u);
+    }
     EXPECT_EQ(line.Text("编辑框_连断计次"), std::to_string(2 * c.dialed.size() + 1));
   }
 }

@@ -76,7 +76,9 @@ TEST_F(ServerListTest, DownloadFillsListOneWithFiveColumns) {
   EXPECT_EQ(world.app.state.serverCount.load(), 3);
   EXPECT_TRUE(world.dialogs->Boxes().empty());
   EXPECT_FALSE(W().Visible(kList2));
-  const auto requests = world.http.Requests();
+  // The window's start also asks the provider's pages; the list's request is the first to the list site.
+  auto requests = world.http.Requests();
+  std::erase_if(requests, [&](const auto& r) { return r.url != ListUrl() && r.url != SpeedUrl(); });
   ASSERT_FALSE(requests.empty());
   EXPECT_EQ(requests[0].url, ListUrl());
   EXPECT_EQ(requests[0].timeoutMs, 3000);
@@ -236,11 +238,12 @@ TEST_F(ServerListTest, DoubleClickConnectsOnlyWhileTheConnectButtonIsEnabled) {
   ServeList(ListJson(kProviderCities));
   int connects = 0;
   std::string server;
+  StartAndLoad();
+  // In place of the dynamic connect the wiring plugged in.
   world.app.hooks.dynamicConnect = [&](App& app) {
     ++connects;
     server = app.state.dynamicServer.Get();
   };
-  StartAndLoad();
   world.SelectRow(kWin, kList1, 0);
   world.DoubleClickRow(kWin, kList1, 0);
   world.Run(10);

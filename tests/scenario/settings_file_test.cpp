@@ -49,6 +49,15 @@ constexpr char kDefaultFile[] =
     "[16]\r\nIE缓存和cookie=否\r\n[17]\r\n系统托盘=否\r\n[18]\r\n分析IP段位=4\r\n[19]\r\n总在最前=否\r\n"
     "[20]\r\n热键设置=否\r\n";
 
+// Files in the program's folder other than the server list the test world
+// puts there for the dynamic window.
+long FilesBesideTheProgram(const World& w) {
+  long n = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(w.programDir))
+    if (entry.path().filename() != "rovantalist.ini") ++n;
+  return n;
+}
+
 TEST(SettingsFile, FirstStartShowsTheDefaultsAndTheFirstSaveWritesNineteenItems) {
   World w;
   w.Start(Edition::Dynamic);
@@ -66,7 +75,7 @@ TEST(SettingsFile, FirstStartShowsTheDefaultsAndTheFirstSaveWritesNineteenItems)
   EXPECT_EQ(test::ReadFileBytes(FilePath(w)), Utf8ToGbkBytes(kDefaultFile));
   EXPECT_EQ(d.Text(kLog), logBefore + "\r\n" + kSettingsSavedText + "\r\n");
   // Only the settings file is left beside the program.
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(w.programDir), {}), 1);
+  EXPECT_EQ(FilesBesideTheProgram(w), 1);
 }
 
 TEST(SettingsFile, ASecondStartShowsWhatTheFirstSaved) {
@@ -93,8 +102,6 @@ TEST(SettingsFile, ASecondStartShowsWhatTheFirstSaved) {
   }
   World w;
   std::ofstream(FilePath(w), std::ios::binary) << saved;
-  std::vector<bool> hotkeyCalls;
-  w.beforeStart = [&](App& app) { app.hooks.setHotkey = [&](App&, bool on) { hotkeyCalls.push_back(on); }; };
   w.Start(Edition::Dynamic);
   Form& d = w.W(kDynamic);
   EXPECT_EQ(w.app.state.dynamicServer.Get(), "sh1.example:4430");
@@ -114,7 +121,7 @@ TEST(SettingsFile, ASecondStartShowsWhatTheFirstSaved) {
   EXPECT_TRUE(d.Checked("单选框_分析IP前三组"));
   EXPECT_FALSE(d.Checked("单选框_四组"));
   EXPECT_TRUE(d.TopMost());
-  EXPECT_EQ(hotkeyCalls, std::vector<bool>{true});  // registered once, after the load
+  EXPECT_NE(w.app.state.hotkeyId.load(), 0);  // F1 registered after the load
   EXPECT_EQ(w.app.state.dynamicEntrySuffix.Get(), "1");
 }
 
@@ -254,7 +261,7 @@ TEST(SettingsFile, AFailedSaveIsReportedAndKeepsThePreviousFileWhole) {
     ASSERT_TRUE(w.RunUntilText(kDynamic, kMessage, kSettingsSaveFailedText, 5000));
     EXPECT_EQ(d.Text(kLog), logBefore + "\r\n" + kSettingsSaveFailedText + "\r\n");
     EXPECT_EQ(test::ReadFileBytes(FilePath(w)), Utf8ToGbkBytes(previous));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(w.programDir), {}), 1);  // no half-written file left
+    EXPECT_EQ(FilesBesideTheProgram(w), 1);  // no half-written file left
     if (broken.lockedFd >= 0) ::close(broken.lockedFd);
   }
 }

@@ -82,7 +82,8 @@ TEST(SandboxSettings, APortWithoutRoomForTheSitesOrADriveAsFolderIsRefusedAndSai
   SandboxSettings fine = ParseSandboxSettings(
       "[Sandbox]\nProvider=http://127.0.0.1:65530\nFolder=C:\\沙盒\\\n", kDir);
   EXPECT_EQ(fine.provider, "http://127.0.0.1:65530");
-  EXPECT_EQ(fine.ipEchoServiceB, "http://127.0.0.1:65535/getip.aspx");
+  EXPECT_EQ(fine.ipEchoServiceB, "http://127.0.0.1:65533/getip.aspx");
+  EXPECT_EQ(fine.pages, "http://127.0.0.1:65535");
   EXPECT_EQ(fine.folder, "C:\\沙盒");
   EXPECT_TRUE(fine.notes.empty());
   EXPECT_TRUE(ParseSandboxSettings("[Sandbox]\nFolder=\\\\server\\share\\box\n", kDir).notes.empty());
