@@ -2,6 +2,17 @@
 if(ROVANTA_SANITIZE STREQUAL "address")
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+elseif(ROVANTA_SANITIZE STREQUAL "fuzzer")
+  # host-fuzz (clang): the program's code carries libFuzzer's coverage hooks;
+  # the targets add the fuzzing engine itself below.
+  # rovanta_platform and rovanta_core exist before this file runs, so the
+  # directory's options do not reach them: they get the flags by name.
+  set(FUZZ_FLAGS -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                 -fno-sanitize-recover=undefined)
+  add_compile_options(${FUZZ_FLAGS})
+  target_compile_options(rovanta_platform PRIVATE ${FUZZ_FLAGS})
+  target_compile_options(rovanta_core PRIVATE ${FUZZ_FLAGS})
+  add_link_options(-fsanitize=address,undefined)
 elseif(ROVANTA_SANITIZE STREQUAL "thread")
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
@@ -118,6 +129,33 @@ if(ROVANTA_WIN64_DIR AND TARGET rovanta_sandbox_lib)
       ROVANTA_WINE_CACHE_DIR="${CMAKE_BINARY_DIR}/wine-prefix")
   endforeach()
 endif()
+
+# Fuzz targets (tests/fuzz/*_fuzz.cpp). Under host-fuzz each is a libFuzzer
+# program (scripts/fuzz.sh runs them). In every other host build each is a
+# plain program with replay_main.cpp, and a test feeds it its seed corpus and
+# its regression cases once, so the normal test run checks them in seconds.
+file(GLOB FUZZ_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/fuzz/*_fuzz.cpp)
+add_custom_target(rovanta_fuzz_targets)
+foreach(src ${FUZZ_SOURCES})
+  get_filename_component(name ${src} NAME_WE)
+  string(REGEX REPLACE "_fuzz$" "" corpus ${name})
+  if(ROVANTA_SANITIZE STREQUAL "fuzzer")
+    add_executable(${name} ${src})
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  else()
+    add_executable(${name} ${src} ${CMAKE_SOURCE_DIR}/tests/fuzz/replay_main.cpp)
+  endif()
+  # host-tsan builds only the host tests; the replays run under ASan+UBSan.
+  if(NOT ROVANTA_SANITIZE MATCHES "^(fuzzer|thread)$")
+    add_test(NAME Fuzz.${corpus} COMMAND ${name}
+             ${CMAKE_SOURCE_DIR}/tests/fuzz/corpus/${corpus}
+             ${CMAKE_SOURCE_DIR}/tests/fuzz/regressions/${corpus})
+    set_tests_properties(Fuzz.${corpus} PROPERTIES TIMEOUT 120)
+  endif()
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  target_link_libraries(${name} PRIVATE rovanta_host)
+  add_dependencies(rovanta_fuzz_targets ${name})
+endforeach()
 
 # rovanta-protect: makes the protected strings of the provider's addresses.
 add_executable(rovanta-protect ${CMAKE_SOURCE_DIR}/tools/protect/main.cpp)

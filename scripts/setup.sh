@@ -6,6 +6,10 @@ packages=(cmake ninja-build g++ make pkg-config googletest libgtest-dev libgmock
   mingw-w64 g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
   wine64 xvfb xauth x11-utils fonts-wqy-zenhei imagemagick python3 locales
   patch xz-utils)
+# scripts/fuzz.sh builds with clang and libFuzzer; the test command needs neither.
+if [ "${1:-}" = fuzz ]; then
+  packages+=(clang libclang-rt-dev)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
