@@ -1,6 +1,6 @@
 // The dynamic line end to end: the real 64-bit program's dynamic window,
 // driven through its controls, cycles a list of three cities (one under
-// maintenance, read from rovantalist.ini beside the program) against the
+// maintenance, from the provider's list site) against the
 // sandbox provider in this process, with recording and the duplicate
 // filter on, and stops on 按钮_断开. Screenshots go to the artifact folder.
 #include <algorithm>
@@ -44,16 +44,14 @@ class DynamicLineAgainstSandbox : public WineSession {
   std::vector<ConnectionRecord> Dials() { return provider.vpn().Connections(); }
 
   void CyclesTheListAndStops(const EnvVars& locale, const std::string& shotStem) {
-    // The rows come from the server list's loader (rovantalist.ini beside the
-    // program); until that piece is part of the source tree there is nothing
-    // to cycle. Take this out once it is.
-    if (!std::filesystem::exists(std::string(ROVANTA_SOURCE_DIR) + "/dynamic/server_list.h"))
-      GTEST_SKIP() << "the server list loader is not in this source tree yet";
+    // The provider's list site serves the three cities; the same list lies
+    // beside the program as its fallback.
+    for (const char* command : {"no-cities", "city 杭州 1 hz.sandbox", "city 宁波 0 nb.sandbox", "city 温州 1 wz.sandbox"})
+      ASSERT_EQ(provider.RunCommand(command), "ok") << command;
     ProgramFiles files = SandboxFiles(provider);
     files["rovantalist.ini"] = Utf8ToGbkBytes(kCities);
     StartProgram("dynamic", locale, files);
     ASSERT_TRUE(WaitWindow(kWindow).ok);
-    // The list comes from the file beside the program.
     ASSERT_TRUE(WaitFor([&] { return Call("rows " + std::string(kList1)).lines.size() == 3; }, 20000))
         << "the server list was not loaded";
     user->Type(ctl::kUser, "demo");
