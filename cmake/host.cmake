@@ -99,6 +99,11 @@ if(ROVANTA_WIN64_DIR AND WINE_TEST_SOURCES)
     ROVANTA_WIN64_DIR="${ROVANTA_WIN64_DIR}"
     ROVANTA_ARTIFACT_DIR="${CMAKE_BINARY_DIR}/artifacts"
     ROVANTA_WINE_CACHE_DIR="${CMAKE_BINARY_DIR}/wine-prefix")
+  if(TARGET rovanta-sandbox)
+    # The fault tests run the provider as a process of its own, to kill it.
+    target_compile_definitions(rovanta_wine_tests PRIVATE ROVANTA_SANDBOX_BIN="$<TARGET_FILE:rovanta-sandbox>")
+    add_dependencies(rovanta_wine_tests rovanta-sandbox)
+  endif()
   gtest_discover_tests(rovanta_wine_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600 RUN_SERIAL TRUE LABELS wine)
 endif()
 

@@ -2,9 +2,11 @@
 
 #include <atomic>
 #include <csignal>
+#include <optional>
 #include <tuple>
 
 #include "platform/codepage.h"
+#include "sandbox/echo_faults.h"
 #include "sandbox/loopback_server.h"
 #include "sandbox/tapped_server.h"
 
@@ -15,7 +17,8 @@ namespace {
 constexpr const char* kPaths[kEchoEndpointCount] = {"/", "/ic.asp", "/getip.aspx"};
 constexpr const char* kNames[kEchoEndpointCount] = {"page-a", "frame", "service-b"};
 constexpr const char* kModeNames[] = {"normal", "slow",     "silent",  "malformed",
-                                      "empty",  "oversized", "trickle", "down"};
+                                      "empty",  "oversized", "trickle", "down",
+                                      "cut",    "endless",   "fail",    "redirect"};
 constexpr size_t kOversizedBytes = 9u << 20;
 constexpr int kLongestSilenceMs = 10 * 60 * 1000;
 constexpr int kDefaultTrickleMs = 200;
@@ -86,7 +89,7 @@ bool IpEcho::Listen(Endpoint& e, int port) {
   const EchoEndpoint id = e.id;
   auto server = std::make_unique<TappedServer>(tls_.get(), [this, id](const std::string& raw) { Record(id, raw); });
   server->Get(kPaths[static_cast<int>(id)],
-              [this, &e](const httplib::Request&, httplib::Response& res) { Answer(e, res); });
+              [this, &e](const httplib::Request& req, httplib::Response& res) { Answer(e, req, res); });
   const int bound = BindLoopback(*server, port);
   if (!bound) return false;
   {
@@ -200,7 +203,22 @@ std::string IpEcho::Page(EchoEndpoint endpoint, bool malformed) {
   return {};
 }
 
-void IpEcho::Answer(Endpoint& e, httplib::Response& res) {
+namespace {
+
+// The broken answer a mode stands for, if any.
+std::optional<EchoFault> FaultOf(EchoMode mode) {
+  switch (mode) {
+    case EchoMode::Cut: return EchoFault::Cut;
+    case EchoMode::Endless: return EchoFault::Endless;
+    case EchoMode::Fail: return EchoFault::Fail;
+    case EchoMode::Redirect: return EchoFault::Redirect;
+    default: return std::nullopt;
+  }
+}
+
+}  // namespace
+
+void IpEcho::Answer(Endpoint& e, const httplib::Request& req, httplib::Response& res) {
   // As the real sites do; a client that keeps no cookies never sends it back.
   res.set_header("Set-Cookie", "visitor=sandbox; path=/");
   EchoMode mode;
@@ -221,6 +239,9 @@ void IpEcho::Answer(Endpoint& e, httplib::Response& res) {
   }
   if (mode == EchoMode::Slow && !Nap(e, delayMs)) return;
   if (!hasBody) body = mode == EchoMode::Empty ? "" : Page(e.id, mode == EchoMode::Malformed);
+  if (std::optional<EchoFault> fault = FaultOf(mode))
+    return AnswerEchoFault(*fault, body, ContentType(e.id), Url(e.id), req, res,
+                           [this, &e](int ms) { return Nap(e, ms); });
   if (mode == EchoMode::Oversized) body.resize(kOversizedBytes, ' ');
   if (mode == EchoMode::Trickle) {
     const int interval = delayMs > 0 ? delayMs : kDefaultTrickleMs;

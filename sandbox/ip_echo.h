@@ -4,7 +4,8 @@
 // page), the echo page itself (GBK) and service B at "/getip.aspx" (UTF-8),
 // each on a listener of its own, reporting a configurable address and region.
 // Each endpoint can be made slow, silent, malformed, empty, oversized,
-// trickling or down, and every request head is recorded as it arrived.
+// trickling or down, or answer with a broken reply (cut off, endless, a
+// server error, a redirect loop), and every request head is recorded as it arrived.
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "sandbox/tls_identity.h"
 
 namespace httplib {
+struct Request;
 struct Response;
 }
 
@@ -36,6 +38,11 @@ enum class EchoMode {
   Oversized,  // a normal page padded to 9 MiB
   Trickle,    // one byte of the normal page every `delayMs`
   Down,       // the port is closed
+  // Broken answers (sandbox/echo_faults.h):
+  Cut,        // half the promised page, then the connection closes
+  Endless,    // the page, then padding without end
+  Fail,       // status 500 with an error page
+  Redirect,   // a redirect to itself, for ever
 };
 
 struct EchoRequest {
@@ -81,7 +88,7 @@ class IpEcho {
   struct Endpoint;
   bool Listen(Endpoint& e, int port);
   void Close(Endpoint& e);
-  void Answer(Endpoint& e, httplib::Response& res);
+  void Answer(Endpoint& e, const httplib::Request& req, httplib::Response& res);
   std::string Page(EchoEndpoint endpoint, bool malformed);
   bool Nap(Endpoint& e, int ms);
   void Record(EchoEndpoint endpoint, const std::string& raw);

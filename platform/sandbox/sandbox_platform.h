@@ -30,6 +30,8 @@ class SandboxPlatform {
   SandboxRas& ras() { return ras_; }
 
  private:
+  SandboxPlatform(const Platform& real, const SandboxSettings& settings, std::shared_ptr<SandboxKey> key);
+
   SandboxSettings settings_;
   SandboxRas ras_;
   SandboxProcess process_;

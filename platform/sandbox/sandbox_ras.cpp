@@ -116,7 +116,12 @@ void SandboxRas::DeliverReports(RasHandle handle, uint64_t first, RasNotifier no
     for (const Words& line : *reply) {
       uint64_t state = 0, error = 0;
       if (line.empty()) continue;
-      if (line[0] == "unknown") return;
+      if (line[0] == "unknown") {
+        // The provider no longer knows the dial (it was started anew): the
+        // dial is over, and it failed as one to an unreachable server would.
+        if (!Ended(handle)) notifier(kDialEventMessage, lastState, kErrorVpnUnreachable);
+        return;
+      }
       if (line[0] == "more") more = line.size() > 1 && line[1] == "1";
       if (line[0] != "event" || !Number(line, 1, &state) || !Number(line, 2, &error)) continue;
       if (Ended(handle)) return;

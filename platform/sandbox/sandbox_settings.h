@@ -31,6 +31,9 @@ struct SandboxSettings {
   // One sentence for each value refused (and the default taken instead).
   std::vector<std::string> notes;
   std::string key;  // the provider's key of this run; empty when unknown
+  // Where the key is read again when the provider no longer takes it (a
+  // provider started anew); empty: never.
+  std::string keyFile;
   std::string lists, pages;  // "http://127.0.0.1:PORT" of the list site and the page site
 };
 

@@ -96,5 +96,32 @@ TEST_F(QueryAgainstSandbox, SilentFrameAndServiceBEndWithinAboutFiveSeconds) {
   EXPECT_EQ(w.Text(kWindow, kMessage), "当前IP：，地区：");
 }
 
+// A broken answer on every site: the query still ends within its time-outs,
+// says it failed in both lines and keeps what the log held before.
+TEST_F(QueryAgainstSandbox, BrokenAnswersOnEverySiteEndTheQueryWithTheFailureLines) {
+  failed = true;
+  for (EchoMode mode : {EchoMode::Cut, EchoMode::Endless, EchoMode::Fail, EchoMode::Redirect}) {
+    SCOPED_TRACE(sandbox::EchoModeName(mode));
+    for (auto e : {EchoEndpoint::PageA, EchoEndpoint::Frame, EchoEndpoint::ServiceB}) echo.SetMode(e, mode);
+    const std::string before = w.Text(kWindow, kLog);
+    EXPECT_LT(Query(), 5.5);
+    EXPECT_EQ(w.Text(kWindow, kLog), before + "\r\n当前ip查询失败，断开换个ip再试！\r\n当前IP：，地区：\r\n");
+    EXPECT_EQ(w.Text(kWindow, kMessage), "当前IP：，地区：");
+  }
+  EXPECT_TRUE(w.dialogs->Boxes().empty());
+}
+
+// Page A broken while service B answers: the fallback gives the address.
+TEST_F(QueryAgainstSandbox, ABrokenPageAFallsBackToServiceB) {
+  for (EchoMode mode : {EchoMode::Cut, EchoMode::Endless, EchoMode::Fail, EchoMode::Redirect}) {
+    SCOPED_TRACE(sandbox::EchoModeName(mode));
+    echo.SetMode(EchoEndpoint::PageA, mode);
+    echo.ClearRequests();
+    Query();
+    EXPECT_EQ(w.Text(kWindow, kMessage), "当前IP：1.2.3.4，地区：江西省 廬山 塢");
+    EXPECT_EQ(Asked().back(), EchoEndpoint::ServiceB);
+  }
+}
+
 }  // namespace
 }  // namespace rv

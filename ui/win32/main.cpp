@@ -76,6 +76,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   rv::SandboxSettings sandbox = rv::ParseSandboxSettings(
       ReadFileBeside(dir, rv::kSandboxFileName, rv::kMaxSandboxFileBytes), app.config.programDir);
   sandbox.key = rv::ParseSandboxKey(ReadFileBeside(dir, rv::sandbox_wire::kKeyFileName, rv::sandbox_wire::kMaxKeyFileBytes));
+  sandbox.keyFile = app.config.programDir + "\\" + rv::sandbox_wire::kKeyFileName;
   if (sandbox.enabled) (new rv::SandboxPlatform(app.platform, sandbox))->Apply(app.platform, app.config);
 
   auto* view = new rv::win32::Win32View(app.forms, instance);
