@@ -52,7 +52,7 @@ void AnswerEchoFault(EchoFault fault, const std::string& page, const std::string
       return Endless(page, contentType, res, nap);
     case EchoFault::Fail:
       res.status = 500;
-      res.set_content("<html><body><h1>500 Internal Server Error</h1></body></html>", "text/html");
+      res.set_content(kServerErrorPage, "text/html");
       return;
     case EchoFault::Redirect:
       res.set_redirect(selfUrl + "?hop=" + std::to_string(Hop(req) + 1), 302);

@@ -30,6 +30,9 @@ void AnswerEchoFault(EchoFault fault, const std::string& page, const std::string
                      const std::string& selfUrl, const httplib::Request& req, httplib::Response& res,
                      EchoNap nap);
 
+// The body of the server error.
+inline constexpr const char* kServerErrorPage = "<html><body><h1>500 Internal Server Error</h1></body></html>";
+
 // Pace of the endless reply: a piece of padding every interval, slow enough
 // that no client's size cap ends it before its time limit does.
 inline constexpr int kEndlessPieceBytes = 1024;

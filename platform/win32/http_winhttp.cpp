@@ -94,8 +94,25 @@ bool IgnoreCertificateErrors(HINTERNET request) {
   return WinHttpSetOption(request, WINHTTP_OPTION_SECURITY_FLAGS, &flags, sizeof flags) != FALSE;
 }
 
+// The length the response's head promises, 0 when it names none.
+DWORD PromisedLength(HINTERNET request) {
+  DWORD length = 0, size = sizeof length;
+  if (!WinHttpQueryHeaders(request, WINHTTP_QUERY_CONTENT_LENGTH | WINHTTP_QUERY_FLAG_NUMBER,
+                           WINHTTP_HEADER_NAME_BY_INDEX, &length, &size, WINHTTP_NO_HEADER_INDEX))
+    return 0;
+  return length;
+}
+
+// The body as it ended: one shorter than its head promised was cut off by
+// the server or the network (WinHttp hands such a body over as if whole),
+// and a page cut in the middle is no answer.
+std::string Ended(std::string body, DWORD promised) {
+  return body.size() < promised ? std::string() : body;
+}
+
 // At most kMaxHttpBodyBytes of the body, read until the end, the cap or the deadline.
 std::string ReadBody(HINTERNET request, int timeoutMs, const Deadline& deadline) {
+  const DWORD promised = PromisedLength(request);
   std::string body;
   std::vector<char> piece(kPiece);
   while (body.size() < kMaxHttpBodyBytes && deadline.Left() > 0) {
@@ -104,10 +121,10 @@ std::string ReadBody(HINTERNET request, int timeoutMs, const Deadline& deadline)
     // piece and the deadline between two pieces.
     DWORD ready = 0, got = 0;
     if (!WinHttpQueryDataAvailable(request, &ready)) return {};
-    if (ready == 0) return body;  // the end of the body
+    if (ready == 0) return Ended(std::move(body), promised);  // the end of the body
     const DWORD want = static_cast<DWORD>(std::min<size_t>({kPiece, ready, kMaxHttpBodyBytes - body.size()}));
     if (!WinHttpReadData(request, piece.data(), want, &got)) return {};
-    if (got == 0) return body;  // the end of the body
+    if (got == 0) return Ended(std::move(body), promised);  // the end of the body
     body.append(piece.data(), got);
   }
   // Cut off at the cap; a body that the deadline cut is no answer.

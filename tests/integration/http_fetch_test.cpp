@@ -64,6 +64,16 @@ TEST_F(HttpFetch, UnansweredRequestGivesAnEmptyBodyAfterAboutTheTimeOut) {
   }
 }
 
+TEST_F(HttpFetch, BrokenAnswersGiveNoPageButTheServerErrorsOwn) {
+  for (const auto& c : test::kBrokenAnswerCases) {
+    SCOPED_TRACE(c.what);
+    echo.SetMode(EchoEndpoint::Frame, c.mode);
+    double seconds;
+    EXPECT_EQ(Fetch(echo.FrameUrl(), c.timeoutSeconds, &seconds), c.body);
+    EXPECT_LT(seconds * 1000, c.maxMs);
+  }
+}
+
 TEST_F(HttpFetch, SlowAnswerWithinTheTimeOutIsFetched) {
   echo.SetMode(EchoEndpoint::ServiceB, EchoMode::Slow, 500);
   EXPECT_NE(Fetch(echo.ServiceBUrl(), 2), "");

@@ -6,6 +6,7 @@
 #include <array>
 
 #include "iplookup/http_client.h"
+#include "sandbox/echo_faults.h"
 #include "sandbox/ip_echo.h"
 
 namespace rv::test {
@@ -42,6 +43,23 @@ inline constexpr TimeOutCase kTimeOutCases[] = {
     {"silent", sandbox::EchoEndpoint::Frame, sandbox::EchoMode::Silent, 0, 1, 900, 2500},
     {"trickling", sandbox::EchoEndpoint::PageA, sandbox::EchoMode::Trickle, 100, 1, 900, 2500},
     {"silent, time-out 0", sandbox::EchoEndpoint::ServiceB, sandbox::EchoMode::Silent, 0, 0, 14500, 17000},
+};
+
+// Broken answers of a site: a page cut in the middle, one that never ends
+// and a redirect loop give an empty body within about the time-out; a
+// server error gives its error page, as any status does.
+struct BrokenAnswerCase {
+  const char* what;
+  sandbox::EchoMode mode;
+  int timeoutSeconds;
+  int maxMs;
+  const char* body;
+};
+inline constexpr BrokenAnswerCase kBrokenAnswerCases[] = {
+    {"cut in the middle", sandbox::EchoMode::Cut, 2, 1500, ""},
+    {"never ending", sandbox::EchoMode::Endless, 1, 2500, ""},
+    {"server error", sandbox::EchoMode::Fail, 2, 1500, sandbox::kServerErrorPage},
+    {"redirect loop", sandbox::EchoMode::Redirect, 1, 2500, ""},
 };
 
 // HTTPS endpoints no client trusts, and the names of their test cases.

@@ -104,6 +104,16 @@ TEST_F(WinHttpUnderWine, UnansweredRequestGivesAnEmptyBodyAfterAboutTheTimeOut) 
   }
 }
 
+TEST_F(WinHttpUnderWine, BrokenAnswersGiveNoPageButTheServerErrorsOwn) {
+  for (const auto& c : test::kBrokenAnswerCases) {
+    SCOPED_TRACE(c.what);
+    echo.SetMode(EchoEndpoint::Frame, c.mode);
+    Probe p = Fetch(echo.FrameUrl(), c.timeoutSeconds);
+    EXPECT_EQ(p.bodyHex, Hex(c.body));
+    EXPECT_LT(p.ms, c.maxMs);
+  }
+}
+
 TEST_F(WinHttpUnderWine, EmptyBodyAndClosedPortGiveAnEmptyResult) {
   echo.SetMode(EchoEndpoint::ServiceB, EchoMode::Empty);
   echo.SetMode(EchoEndpoint::PageA, EchoMode::Down);
