@@ -23,6 +23,7 @@ using ctl::kResultsLog;
 constexpr const char* kServer = "vpn1.sandbox";
 constexpr const char* kStopped = "注意：已手动停止并成功断开连接，请重新连接使用。";
 constexpr const char* kBackToLocal = "注意：已断开连接！已回到本地连接ip，请重新【连接】换ip！";
+constexpr const char* kRedialing = "注意：出现掉线情况，正在拼命为您重拨修复中...";
 constexpr const char* kQueryFailed = "当前ip查询失败，断开换个ip再试！";
 constexpr const char* kEmptyResult = "当前IP：，地区：";
 // The window's thread must answer a message within this.
@@ -101,8 +102,9 @@ TEST_F(ProviderFaults, KilledAndRestartedDuringADialWhileWatchedAndDuringTheAddr
     SCOPED_TRACE("killed during the dial");
     user->Click(ctl::kConnect);
     ASSERT_TRUE(WaitMessage("开始认证", 15000)) << user->Text(kMessageLine);
+    // Back at once: the new provider has forgotten the dial before the
+    // program has given up asking for its reports.
     provider.Kill();
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     Restart();
     // The dial ends with the service's own text, not with a state frozen for ever.
     const std::string unreachable = ras_service::ErrorText(ras_service::kErrorVpnUnreachable);
@@ -123,6 +125,23 @@ TEST_F(ProviderFaults, KilledAndRestartedDuringADialWhileWatchedAndDuringTheAddr
     Restart();
     ExpectLogKept(before);
     ConnectAndSeeTheAddress("1");
+  }
+  {
+    SCOPED_TRACE("killed while watched with redial ticked");
+    // The monitor redials by itself and gets through once the provider is back.
+    user->Tick(ctl::kRedialOnDrop, true);
+    const std::string before = user->Text(kResultsLog);
+    provider.Kill();
+    ASSERT_TRUE(WaitMessage(kRedialing, 15000)) << user->Text(kMessageLine);
+    ExpectTheWindowAnswers();
+    Restart();
+    ASSERT_TRUE(user->WaitText(kResultsLog, [&](const std::string& t) {
+      return t.find("\r\n已重拨连接成功，继续进行监控中...\r\n", before.size()) != std::string::npos &&
+             LoggedAddresses(t.substr(before.size())).size() == 1;
+    }, 45000)) << user->Text(kResultsLog);
+    EXPECT_EQ(provider.ConnectedCount(), 1);  // the new provider's first connection
+    ExpectLogKept(before);
+    user->Tick(ctl::kRedialOnDrop, false);
   }
   {
     SCOPED_TRACE("killed during the address query");
