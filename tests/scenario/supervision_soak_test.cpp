@@ -81,7 +81,7 @@ class Soak {
     address_ = "10." + std::to_string(number / 65536 % 256) + "." + std::to_string(number / 256 % 256) + "." +
                std::to_string(number % 256);
     SetEcho(c.echo);
-    const size_t dialsBefore = line_.world.ras.Dials().size();
+    const int dialsBefore = Dials();
     line_.world.ras.SetScript(test::kServerAddress, ConnectScript(c.dial));
     line_.Click(ctl::kConnect);
     if (c.dial != DialFault::None) {
@@ -96,13 +96,13 @@ class Soak {
     line_.world.Run(c.dropAfterMs);
     line_.world.ras.SetScript(test::kServerAddress, c.failedRedials ? RedialFailure() : DialScript::Connects());
     line_.world.ras.DropConnection(EntryName(line_.world.app.state.staticEntrySuffix.Get()));
-    const size_t redialBase = dialsBefore + 1;
+    const int redialBase = dialsBefore + 1;
     if (c.failedRedials) {
-      if (!line_.world.RunUntil([&] { return line_.world.ras.Dials().size() >= redialBase + c.failedRedials; },
+      if (!line_.world.RunUntil([&] { return Dials() >= redialBase + c.failedRedials; },
                                 120000))
         return Fail(why, "the failing redials (" + std::to_string(c.failedRedials) + ", drop after " +
                              std::to_string(c.dropAfterMs) + ") did not come; dials " +
-                             std::to_string(line_.world.ras.Dials().size() - dialsBefore) + ", message " +
+                             std::to_string(Dials() - dialsBefore) + ", message " +
                              line_.Message() + ", connect enabled " + std::to_string(line_.Enabled(ctl::kConnect)));
       line_.world.ras.SetScript(test::kServerAddress, DialScript::Connects());
     }
@@ -113,8 +113,8 @@ class Soak {
     Expect(1, c.echo);  // the redial's address query
     if (!line_.world.RunUntil([&] { return Settled(); }, 120000))
       return Fail(why, "the log did not reach the cycle's lines; last message " + line_.Message());
-    if (line_.world.ras.Dials().size() != redialBase + c.failedRedials + 1)
-      return Fail(why, "dials: " + std::to_string(line_.world.ras.Dials().size() - dialsBefore));
+    if (Dials() != redialBase + c.failedRedials + 1)
+      return Fail(why, "dials: " + std::to_string(Dials() - dialsBefore));
     return Disconnect(why);
   }
 
@@ -127,6 +127,9 @@ class Soak {
   // A server that opens the port, starts connecting the device and is
   // heard of no more (as the sandbox's silent servers do).
   static DialScript Silent() { return DialScript::States({0, 1, 2}); }
+  // Dials of the program so far (counted as they pass: the service's own
+  // record of them is copied whole at every look).
+  int Dials() { return line_.checked.dials.load(); }
   static DialScript ConnectScript(DialFault f) {
     switch (f) {
       case DialFault::Rejected: return DialScript::FailsAt(5, sim::kErrorAuthenticationFailure);

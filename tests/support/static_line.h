@@ -17,13 +17,15 @@ inline constexpr const char* kIpEchoB = "http://127.0.0.1:9003/getip.aspx";
 inline constexpr const char* kQueryLine = "\r\n当前IP：1.2.3.4，地区：浙江\r\n";
 
 // Passes every call to the service, except that the next `failChecks`
-// connection listings fail and each listing can be given a cost in time.
+// connection listings fail and each listing can be given a cost in time;
+// the listings and the dials are counted.
 class CheckedRas final : public RasApi {
  public:
   CheckedRas(RasApi& inner, Runtime& runtime) : inner_(inner), runtime_(runtime) {}
   std::atomic<int> failChecks{0};
   std::atomic<int64_t> listingCostMs{0};
   std::atomic<int> listings{0};
+  std::atomic<int> dials{0};
 
   uint32_t SetEntryProperties(const std::string& pb, const std::string& e, const uint8_t* r, uint32_t s) override {
     return inner_.SetEntryProperties(pb, e, r, s);
@@ -32,6 +34,7 @@ class CheckedRas final : public RasApi {
     return inner_.SetCredentials(pb, e, r, c);
   }
   uint32_t Dial(const std::string& pb, const uint8_t* p, uint32_t s, RasNotifier n, RasHandle* h) override {
+    ++dials;
     return inner_.Dial(pb, p, s, std::move(n), h);
   }
   uint32_t GetErrorString(uint32_t code, char* b, uint32_t s) override { return inner_.GetErrorString(code, b, s); }
