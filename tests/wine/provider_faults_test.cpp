@@ -7,6 +7,7 @@
 // still holding every line it held before, and a connect that works again.
 #include <algorithm>
 #include <chrono>
+#include <iostream>
 #include <thread>
 
 #include "core/controls.h"
@@ -53,14 +54,14 @@ class ProviderFaults : public WineSession {
   void Restart() { ASSERT_TRUE(provider.Restart(KeyFile())) << "the provider did not start again"; }
 
   // Ten round trips through the window's thread; the slowest under the limit.
-  void ExpectTheWindowAnswers() {
+  void ExpectTheWindowAnswers(const std::string& after) {
     DriverReply ping = Call("ping 10 0");
     ASSERT_TRUE(ping.ok) << ping.error;
     int slowest = 0;
     for (const std::string& line : ping.lines)
       if (line.rfind("us=", 0) == 0) slowest = std::max(slowest, std::stoi(line.substr(3)));
     EXPECT_LT(slowest, kAnswerLimitUs) << "slowest round trip " << slowest << " us";
-    RecordProperty("slowest_round_trip_us", slowest);
+    std::cout << "after " << after << ": slowest of 10 round trips " << slowest << " us\n";
   }
   void ExpectLogKept(const std::string& before) {
     const std::string now = user->Text(kResultsLog);
@@ -109,7 +110,7 @@ TEST_F(ProviderFaults, KilledAndRestartedDuringADialWhileWatchedAndDuringTheAddr
     // The dial ends with the service's own text, not with a state frozen for ever.
     const std::string unreachable = ras_service::ErrorText(ras_service::kErrorVpnUnreachable);
     ASSERT_TRUE(WaitMessage(unreachable, 15000)) << user->Text(kMessageLine);
-    ExpectTheWindowAnswers();
+    ExpectTheWindowAnswers("the dial cut");
     user->Screenshot("fault-dial-cut");
     Disconnect();
     ConnectAndSeeTheAddress("1");
@@ -120,7 +121,7 @@ TEST_F(ProviderFaults, KilledAndRestartedDuringADialWhileWatchedAndDuringTheAddr
     provider.Kill();
     ASSERT_TRUE(WaitMessage(kBackToLocal, 15000)) << user->Text(kMessageLine);
     ASSERT_TRUE(WaitConnectEnabled(5000));
-    ExpectTheWindowAnswers();
+    ExpectTheWindowAnswers("the watched link lost");
     user->Screenshot("fault-watched-link-lost");
     Restart();
     ExpectLogKept(before);
@@ -133,7 +134,7 @@ TEST_F(ProviderFaults, KilledAndRestartedDuringADialWhileWatchedAndDuringTheAddr
     const std::string before = user->Text(kResultsLog);
     provider.Kill();
     ASSERT_TRUE(WaitMessage(kRedialing, 15000)) << user->Text(kMessageLine);
-    ExpectTheWindowAnswers();
+    ExpectTheWindowAnswers("the kill before the redial");
     Restart();
     ASSERT_TRUE(user->WaitText(kResultsLog, [&](const std::string& t) {
       return t.find("\r\n已重拨连接成功，继续进行监控中...\r\n", before.size()) != std::string::npos &&
@@ -159,7 +160,7 @@ TEST_F(ProviderFaults, KilledAndRestartedDuringADialWhileWatchedAndDuringTheAddr
     ASSERT_TRUE(WaitConnectEnabled(15000));
     ASSERT_TRUE(user->WaitText(kMessageLine, [](const std::string& t) { return t == kBackToLocal || t == kEmptyResult; },
                                5000)) << user->Text(kMessageLine);
-    ExpectTheWindowAnswers();
+    ExpectTheWindowAnswers("the query cut");
     user->Screenshot("fault-query-cut");
     ExpectLogKept(before);
     Restart();
@@ -188,7 +189,7 @@ TEST_F(ProviderFaults, BrokenEchoAnswersEndTheQueryReadablyAndTheLineStaysUsable
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_LT(seconds, 8.0) << "the query outlasted its time limits (2 s, 1 s, 2 s)";
     EXPECT_EQ(user->Text(kMessageLine), kEmptyResult);
-    ExpectTheWindowAnswers();
+    ExpectTheWindowAnswers(std::string("echo ") + mode);
     if (!shot) shot = true, user->Screenshot("fault-echo-cut");
   }
   for (const char* site : {"page-a", "frame", "service-b"})
