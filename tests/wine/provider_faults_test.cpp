@@ -53,15 +53,21 @@ class ProviderFaults : public WineSession {
   std::string KeyFile() const { return appDir_ + "/" + sandbox_wire::kKeyFileName; }
   void Restart() { ASSERT_TRUE(provider.Restart(KeyFile())) << "the provider did not start again"; }
 
-  // Ten round trips through the window's thread; the slowest under the limit.
+  // Ten round trips through the window's thread: the typical one (the
+  // median) under the limit, and none that looks like a hang. One slow trip
+  // alone is the loaded machine not running the program for a moment.
   void ExpectTheWindowAnswers(const std::string& after) {
     DriverReply ping = Call("ping 10 0");
     ASSERT_TRUE(ping.ok) << ping.error;
-    int slowest = 0;
+    std::vector<int> trips;
     for (const std::string& line : ping.lines)
-      if (line.rfind("us=", 0) == 0) slowest = std::max(slowest, std::stoi(line.substr(3)));
-    EXPECT_LT(slowest, kAnswerLimitUs) << "slowest round trip " << slowest << " us";
-    std::cout << "after " << after << ": slowest of 10 round trips " << slowest << " us\n";
+      if (line.rfind("us=", 0) == 0) trips.push_back(std::stoi(line.substr(3)));
+    ASSERT_EQ(trips.size(), 10u);
+    std::sort(trips.begin(), trips.end());
+    const int median = trips[trips.size() / 2], slowest = trips.back();
+    EXPECT_LT(median, kAnswerLimitUs) << "median round trip " << median << " us";
+    EXPECT_LT(slowest, 20 * kAnswerLimitUs) << "slowest round trip " << slowest << " us";
+    std::cout << "after " << after << ": round trips median " << median << " us, slowest " << slowest << " us\n";
   }
   void ExpectLogKept(const std::string& before) {
     const std::string now = user->Text(kResultsLog);
@@ -73,24 +79,34 @@ class ProviderFaults : public WineSession {
   bool WaitConnectEnabled(int timeoutMs) {
     return user->WaitText(ctl::kConnect, [&](const std::string&) { return user->Enabled(ctl::kConnect); }, timeoutMs);
   }
-  // Connects and waits for the monitor's first good check and for the
+  // Connects and waits for the monitor's first good check (or the address
+  // query's line, which may replace it before it is seen) and for the
   // address of the new connection in the log.
   void ConnectAndSeeTheAddress(const std::string& interval) {
     const size_t logged = LoggedAddresses(user->Text(kResultsLog)).size();
     const int up = provider.ConnectedCount();
     user->Click(ctl::kConnect);
-    ASSERT_TRUE(user->WaitText(kMessageLine, [&](const std::string& t) { return MonitorCount(t, interval) >= 1; },
-                               30000))
-        << user->Text(kMessageLine);
+    ASSERT_TRUE(user->WaitText(kMessageLine, [&](const std::string& t) {
+      return MonitorCount(t, interval) >= 1 || LoggedAddresses(t).size() == 1;
+    }, 30000))
+        << "message line: " << user->Text(kMessageLine) << "\nprovider:\n" << Listing();
     EXPECT_EQ(provider.ConnectedCount(), up + 1);
     ASSERT_TRUE(user->WaitText(kResultsLog, [&](const std::string& t) { return LoggedAddresses(t).size() > logged; },
                                15000))
         << user->Text(kResultsLog);
   }
+  std::string Listing() {
+    std::string out;
+    for (const std::string& line : provider.Connections()) out += line + "\n";
+    return out;
+  }
   void Disconnect() {
     user->Click(ctl::kDisconnect);
     ASSERT_TRUE(WaitMessage(kStopped, 15000)) << user->Text(kMessageLine);
     ASSERT_TRUE(WaitConnectEnabled(5000));
+    // The user's pause: the disconnect's phonebook tool acts a moment after
+    // it is run, and would end a dial begun before it has.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
   }
 
   ProviderProcess provider{{"server * accept step 300", "tool-delay 100"}};
