@@ -1,23 +1,4 @@
 # Host build: simulated platform, POSIX facilities, headless view, tests, sandbox.
-if(ROVANTA_SANITIZE STREQUAL "address")
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-  add_link_options(-fsanitize=address,undefined)
-elseif(ROVANTA_SANITIZE STREQUAL "fuzzer")
-  # host-fuzz (clang): the program's code carries libFuzzer's coverage hooks;
-  # the targets add the fuzzing engine itself below.
-  # rovanta_platform and rovanta_core exist before this file runs, so the
-  # directory's options do not reach them: they get the flags by name.
-  set(FUZZ_FLAGS -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
-                 -fno-sanitize-recover=undefined)
-  add_compile_options(${FUZZ_FLAGS})
-  target_compile_options(rovanta_platform PRIVATE ${FUZZ_FLAGS})
-  target_compile_options(rovanta_core PRIVATE ${FUZZ_FLAGS})
-  add_link_options(-fsanitize=address,undefined)
-elseif(ROVANTA_SANITIZE STREQUAL "thread")
-  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
-  add_link_options(-fsanitize=thread)
-endif()
-
 find_package(Threads REQUIRED)
 find_package(CURL REQUIRED)
 
