@@ -135,6 +135,10 @@ foreach(src ${FUZZ_SOURCES})
   endif()
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE rovanta_host)
+  # The provider's own files (its scenario) are read by the provider's code.
+  if(name MATCHES "^sandbox_scenario")
+    target_link_libraries(${name} PRIVATE rovanta_sandbox_lib)
+  endif()
   add_dependencies(rovanta_fuzz_targets ${name})
 endforeach()
 
