@@ -5,6 +5,25 @@
 
 namespace rv {
 
+namespace {
+
+struct Markers {
+  const char* addressStart;
+  const char* addressEnd;
+  const char* regionStart;
+  const char* regionEnd;
+};
+
+// The region is looked for only when there is an address.
+PublicIp Cut(const std::string& text, const Markers& m) {
+  PublicIp ip;
+  ip.address = TextBetween(text, m.addressStart, m.addressEnd);
+  if (!ip.address.empty()) ip.region = TextBetween(text, m.regionStart, m.regionEnd);
+  return ip;
+}
+
+}  // namespace
+
 // Page A and its frame are GBK; they are decoded before the markers are
 // looked for, so a GBK trail byte is never taken for "]".
 std::string FrameUrlOfPageA(std::string_view pageBytes) {
@@ -12,19 +31,11 @@ std::string FrameUrlOfPageA(std::string_view pageBytes) {
 }
 
 PublicIp PublicIpOfPageAFrame(std::string_view frameBytes) {
-  const std::string frame = PageTextFromGbk(frameBytes);
-  PublicIp ip;
-  ip.address = TextBetween(frame, "您的IP是：[", "]");
-  if (!ip.address.empty()) ip.region = TextBetween(frame, "来自：", "</center>");
-  return ip;
+  return Cut(PageTextFromGbk(frameBytes), {"您的IP是：[", "]", "来自：", "</center>"});
 }
 
 PublicIp PublicIpOfServiceB(std::string_view replyBytes) {
-  const std::string text = PageTextFromUtf8(replyBytes);
-  PublicIp ip;
-  ip.address = TextBetween(text, "ip:'", "'");
-  if (!ip.address.empty()) ip.region = TextBetween(text, "address:'", "'");
-  return ip;
+  return Cut(PageTextFromUtf8(replyBytes), {"ip:'", "'", "address:'", "'"});
 }
 
 }  // namespace rv
