@@ -2,7 +2,8 @@
 // GBK to UTF-8 always gives valid UTF-8, at most three bytes for every byte
 // given; UTF-8 to GBK never grows the text, counts each "?" it puts in, and
 // gives GBK that decodes without a replacement. What one side can hold
-// comes back unchanged through the other.
+// comes back unchanged through the other, and GBK cut to any length keeps
+// whole characters only.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +13,7 @@
 
 #include "iplookup/http_client.h"
 #include "platform/codepage.h"
+#include "platform/ras_records.h"
 
 namespace {
 
@@ -26,6 +28,13 @@ void FromGbk(std::string_view gbk) {
   // Every byte was part of a character: the way back gives the same bytes.
   size_t replaced = 1;
   if (rv::Utf8ToGbkBytes(utf8, &replaced) != gbk || replaced != 0) std::abort();
+  // A cut anywhere decodes to the start of the whole text, never to half a character.
+  for (size_t max = 0; max <= gbk.size() && max < 64; ++max) {
+    const std::string cut = rv::ras::CutGbk(gbk, max);
+    if (cut.size() > max || cut.size() + 1 < std::min(max, gbk.size())) std::abort();
+    const std::string decoded = rv::GbkBytesToUtf8(cut);
+    if (utf8.compare(0, decoded.size(), decoded) != 0) std::abort();
+  }
 }
 
 void FromUtf8(std::string_view utf8) {
