@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -31,11 +32,27 @@ std::string WithLineEnds(std::string_view text, std::string_view end) {
   return out;
 }
 
+// "cities N" makes N cities, up to a million: well over the ten seconds an
+// input may take when it runs five times. Past this many the input is passed
+// over; the count's own limits are checked by the provider's tests.
+constexpr long kMostCities = 20000;
+
+bool AsksForManyCities(std::string_view text) {
+  for (const std::string& line : rv::sandbox::ScenarioLines(text)) {
+    std::istringstream in(line);
+    std::string verb;
+    long count = 0;
+    if (in >> verb && verb == "cities" && in >> count && count > kMostCities) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 4096) return 0;  // a scenario is a few lines; the directives are what is fuzzed
   const std::string text(reinterpret_cast<const char*>(data), size);
+  if (AsksForManyCities(text)) return 0;
   rv::sandbox::Provider provider;
   std::string error;
   const bool loaded = provider.LoadScenario(text, &error);
