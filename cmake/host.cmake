@@ -1,23 +1,4 @@
 # Host build: simulated platform, POSIX facilities, headless view, tests, sandbox.
-if(ROVANTA_SANITIZE STREQUAL "address")
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-  add_link_options(-fsanitize=address,undefined)
-elseif(ROVANTA_SANITIZE STREQUAL "fuzzer")
-  # host-fuzz (clang): the program's code carries libFuzzer's coverage hooks;
-  # the targets add the fuzzing engine itself below.
-  # rovanta_platform and rovanta_core exist before this file runs, so the
-  # directory's options do not reach them: they get the flags by name.
-  set(FUZZ_FLAGS -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
-                 -fno-sanitize-recover=undefined)
-  add_compile_options(${FUZZ_FLAGS})
-  target_compile_options(rovanta_platform PRIVATE ${FUZZ_FLAGS})
-  target_compile_options(rovanta_core PRIVATE ${FUZZ_FLAGS})
-  add_link_options(-fsanitize=address,undefined)
-elseif(ROVANTA_SANITIZE STREQUAL "thread")
-  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
-  add_link_options(-fsanitize=thread)
-endif()
-
 find_package(Threads REQUIRED)
 find_package(CURL REQUIRED)
 
@@ -159,6 +140,10 @@ foreach(src ${FUZZ_SOURCES})
   endif()
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE rovanta_host)
+  # The provider's own files (its scenario) are read by the provider's code.
+  if(name MATCHES "^sandbox_scenario")
+    target_link_libraries(${name} PRIVATE rovanta_sandbox_lib)
+  endif()
   add_dependencies(rovanta_fuzz_targets ${name})
 endforeach()
 

@@ -4,7 +4,6 @@
 #include "core/controls.h"
 #include "core/message_line.h"
 #include "iplookup/http_client.h"
-#include "iplookup/text_between.h"
 
 namespace rv {
 
@@ -30,27 +29,14 @@ const char* FailureText(IpQueryVariant variant) {
   return "";
 }
 
-// Page A holds an iframe whose page says the address and the region. Both
-// pages are GBK; they are decoded before the markers are looked for, so a
-// GBK trail byte is never taken for "]".
+// Page A holds an iframe whose page says the address and the region.
 PublicIp AskPageA(App& app) {
-  const std::string page = PageTextFromGbk(FetchUrl(app, app.config.ipEchoPageA, kPageATimeoutSeconds));
-  const std::string frameUrl = TextBetween(page, "<iframe src=#引号", "#引号");
-  const std::string frame = PageTextFromGbk(FetchUrl(app, frameUrl, kFrameTimeoutSeconds));
-  PublicIp ip;
-  ip.address = TextBetween(frame, "您的IP是：[", "]");
-  if (!ip.address.empty()) ip.region = TextBetween(frame, "来自：", "</center>");
-  return ip;
+  const std::string page = FetchUrl(app, app.config.ipEchoPageA, kPageATimeoutSeconds);
+  return PublicIpOfPageAFrame(FetchUrl(app, FrameUrlOfPageA(page), kFrameTimeoutSeconds));
 }
 
-// Service B answers in UTF-8.
 PublicIp AskServiceB(App& app) {
-  const std::string text =
-      PageTextFromUtf8(FetchUrl(app, app.config.ipEchoServiceB, kServiceBTimeoutSeconds));
-  PublicIp ip;
-  ip.address = TextBetween(text, "ip:'", "'");
-  if (!ip.address.empty()) ip.region = TextBetween(text, "address:'", "'");
-  return ip;
+  return PublicIpOfServiceB(FetchUrl(app, app.config.ipEchoServiceB, kServiceBTimeoutSeconds));
 }
 
 }  // namespace

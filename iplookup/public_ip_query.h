@@ -3,6 +3,8 @@
 // IP-echo endpoints in turn, shown in the message line and logged.
 #include <string>
 
+#include "iplookup/echo_pages.h"
+
 namespace rv {
 
 struct App;
@@ -12,11 +14,6 @@ enum class IpQueryVariant {
   Static,               // StaticLineWindow, after a connect or on its button
   DynamicAfterConnect,  // DynamicLineWindow after a connect; runs the duplicate filter
   DynamicOnRequest,     // DynamicLineWindow's button
-};
-
-struct PublicIp {
-  std::string address;
-  std::string region;
 };
 
 // Page A (and the page of its iframe), then service B when A gave no address.

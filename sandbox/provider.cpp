@@ -1,7 +1,5 @@
 #include "sandbox/provider.h"
 
-#include <sstream>
-
 #include "sandbox/control_guard.h"
 #include "platform/sandbox/sandbox_provider_endpoints.h"
 #include "sandbox/echo_commands.h"
@@ -64,11 +62,10 @@ std::string Provider::RunCommand(const std::string& line) {
 
 bool Provider::LoadScenario(const std::string& text, std::string* error) {
   // The lists' and the pages' lines are run here and blanked for the VPN service's reader,
-  // which keeps the line numbers of its errors.
-  std::istringstream in(text);
+  // which keeps the line numbers of its errors. Both read the lines alike.
   std::string vpnText;
   int number = 0;
-  for (std::string line; std::getline(in, line);) {
+  for (std::string line : ScenarioLines(text)) {
     ++number;
     std::string directive = line.substr(0, line.find('#'));
     std::optional<std::string> reply = RunListCommand(lists_, directive);

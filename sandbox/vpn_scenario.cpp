@@ -187,10 +187,6 @@ std::optional<std::string> RunVpnDirective(VpnService& vpn, const std::string& l
   return std::nullopt;
 }
 
-namespace {
-
-// The lines of a scenario as editors write them: CR LF, LF or a lone CR ends
-// a line, and a UTF-8 byte order mark in front is no part of the first.
 std::vector<std::string> ScenarioLines(std::string_view text) {
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   std::vector<std::string> lines;
@@ -203,8 +199,6 @@ std::vector<std::string> ScenarioLines(std::string_view text) {
   }
   return lines;
 }
-
-}  // namespace
 
 bool LoadScenario(VpnService& vpn, const std::string& text, std::string* error) {
   int number = 0;

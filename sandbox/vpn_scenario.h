@@ -18,6 +18,8 @@
 //   tools                          the tool commands received, then "end"
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "sandbox/vpn_service.h"
 
@@ -26,6 +28,9 @@ namespace rv::sandbox {
 // Runs one directive: "ok", "error: ..." or a listing; nullopt when the
 // line's first word is no directive of the VPN service.
 std::optional<std::string> RunVpnDirective(VpnService& vpn, const std::string& line);
+// The lines of a scenario as editors write them: CR LF, LF or a lone CR ends
+// a line, and a UTF-8 byte order mark in front is no part of the first.
+std::vector<std::string> ScenarioLines(std::string_view text);
 // Runs every line of a scenario; false at the first bad one, with the
 // line number and the reason in *error.
 bool LoadScenario(VpnService& vpn, const std::string& text, std::string* error);

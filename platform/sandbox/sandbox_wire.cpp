@@ -54,6 +54,9 @@ std::string Line(const Words& words) {
     if (i) line += ' ';
     line += UrlEncode(words[i]);
   }
+  // A line of the one word "end" would close the reply: its first letter
+  // goes escaped, which decodes to the same word.
+  if (line == "end") line = "%65nd";
   return line + "\n";
 }
 

@@ -32,7 +32,7 @@ std::string Decode(std::string_view text);
 // base + path + "?" + the encoded parameters.
 std::string Url(const std::string& base, const std::string& path, const Params& params);
 
-// One reply line of encoded words.
+// One reply line of encoded words; never the closing line, whatever the words.
 std::string Line(const Words& words);
 // The lines of a reply without the closing "end"; nullopt when it is missing.
 // At most maxLines lines are taken.

@@ -92,6 +92,17 @@ TEST_F(ListSiteTest, ScenarioFileMixesListAndVpnLines) {
   EXPECT_EQ(error.rfind("line 2:", 0), 0u) << error;
 }
 
+// Lists' lines are read as the VPN service's are: a byte order mark in
+// front, and old Mac line ends, take nothing from them.
+TEST_F(ListSiteTest, ScenarioFileLinesEndAsEditorsWriteThem) {
+  std::string error;
+  EXPECT_TRUE(provider.LoadScenario("\xEF\xBB\xBF" "cities 3\raccount a b\rmode speedlist empty\r", &error))
+      << error;
+  EXPECT_EQ(provider.lists().Cities().size(), 3u);
+  EXPECT_FALSE(provider.LoadScenario("cities 2\r\n\rcities x\r\n", &error));
+  EXPECT_EQ(error.rfind("line 3:", 0), 0u) << error;
+}
+
 // The program's load over real HTTP against the site.
 class ProgramAgainstListSite : public ListSiteTest {
  protected:

@@ -49,8 +49,9 @@ TEST(SandboxSettings, AProviderOrSiteOffThisMachineIsNeverTaken) {
 }
 
 // The echo, list and page sites sit on the provider's port + 1 to + 5, so a provider above
-// 65530 would send every query to no port at all; a drive's root or a bare
-// "C:" is no folder for the sandbox's files. Each is refused, the default
+// 65530 would send every query to no port at all; a drive's root, a bare
+// "C:" or a colon anywhere but after a drive letter is no folder for the
+// sandbox's files. Each is refused, the default
 // taken instead, and the notice says which and why.
 TEST(SandboxSettings, APortWithoutRoomForTheSitesOrADriveAsFolderIsRefusedAndSaid) {
   struct Case {
@@ -64,6 +65,9 @@ TEST(SandboxSettings, APortWithoutRoomForTheSitesOrADriveAsFolderIsRefusedAndSai
       {"Folder=C:/", "Folder=C:/"},
       {"Folder=C:", "Folder=C:"},
       {"Folder=C:box", "Folder=C:box"},
+      {"Folder=1:box", "Folder=1:box"},
+      {"Folder=C:\\box:data", "Folder=C:\\box:data"},
+      {"Folder=box:data", "Folder=box:data"},
       {"Provider=http://10.0.0.1:18780", "Provider=http://10.0.0.1:18780"},
       {"IpEchoServiceB=http://ip.example/", "IpEchoServiceB=http://ip.example/"},
   };

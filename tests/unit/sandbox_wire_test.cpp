@@ -16,6 +16,12 @@ TEST(SandboxWire, WordsOfAnyBytesSurviveALine) {
   EXPECT_EQ(reply->front(), (Words{words[0], words[1], words[2], words[3]}));
 }
 
+TEST(SandboxWire, ALineOfTheWordEndDoesNotCloseTheReply) {
+  auto reply = ParseReply(Line({"entry", "end"}) + Line({"end"}) + Line({"more", "1"}) + "end\n");
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(*reply, (std::vector<Words>{{"entry", "end"}, {"end"}, {"more", "1"}}));
+}
+
 TEST(SandboxWire, UrlsCarryEncodedParameters) {
   EXPECT_EQ(Url("http://127.0.0.1:18780/", "/ras/dial", {{"entry", "拨号 1"}, {"user", "a&b"}}),
             "http://127.0.0.1:18780/ras/dial?entry=%E6%8B%A8%E5%8F%B7%201&user=a%26b");
