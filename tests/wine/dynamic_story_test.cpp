@@ -95,6 +95,19 @@ class DynamicLineStory : public WineSession {
     Call("sleep 300");
     user->Screenshot(name);
   }
+  // Opens 高级设置, runs `change` there and closes it with 保存配置, which
+  // hands the options to the main window and writes the settings file.
+  void AdvancedSettings(const std::function<void()>& change) {
+    ASSERT_TRUE(Call("set " + std::string(ctl::kMessageLine)).ok);  // the saved text shows anew
+    user->Click(ctl::kAdvancedSettings);
+    ASSERT_TRUE(WaitWindow(ctl::kAdvancedWindow).ok);
+    change();
+    user->Click(ctl::kSaveSettings);
+    ASSERT_TRUE(Call("wait-gone 高级设置 10000").ok);
+    ASSERT_TRUE(WaitWindow(ctl::kDynamicWindow).ok);
+    ASSERT_TRUE(
+        user->WaitText(ctl::kMessageLine, [](const std::string& t) { return t == kSettingsSavedText; }, 20000));
+  }
   void Exit() {
     ASSERT_TRUE(Call(std::string("menu ") + kMenuExit).ok);
     EXPECT_EQ(WaitExit(30000).value_or(-1), 0);
@@ -133,18 +146,14 @@ TEST_F(DynamicLineStory, FirstSessionFromListToCyclingAndASecondStartAsSaved) {
   ASSERT_TRUE(Call(std::string("select-row ") + ctl::kServerList2 + " 0").ok);
   user->Type(ctl::kUser, "demo");
   user->Type(ctl::kPassword, "demo123");
-  user->Type(ctl::kReconnectPeriod, "20");
 
-  // 保存配置 in the advanced window, F1 ticked there first.
-  user->Click(ctl::kAdvancedSettings);
-  ASSERT_TRUE(WaitWindow(ctl::kAdvancedWindow).ok);
-  user->Tick(ctl::kHotkey, true);
-  Shot("advanced-settings");
-  user->Click(ctl::kSaveSettings);
-  ASSERT_TRUE(Call("wait-gone 高级设置 10000").ok);
-  ASSERT_TRUE(WaitWindow(ctl::kDynamicWindow).ok);
-  ASSERT_TRUE(user->WaitText(ctl::kMessageLine, [](const std::string& t) { return t == kSettingsSavedText; }, 20000));
+  // 高级设置: a shorter period and F1, then 保存配置.
+  AdvancedSettings([&] {
+    user->Type(ctl::kReconnectPeriod, "20");
+    user->Tick(ctl::kHotkey, true);
+  });
   EXPECT_EQ(Item("3", "用户名"), "demo");
+  EXPECT_EQ(Item("7", "定时设置"), "20");
   EXPECT_EQ(Item("20", "热键设置"), "是");
 
   // One server: connected, the expiry date shown, the address logged.
@@ -161,9 +170,15 @@ TEST_F(DynamicLineStory, FirstSessionFromListToCyclingAndASecondStartAsSaved) {
   EXPECT_TRUE(NoneLive(10000)) << sandbox::ConnectionsListing(provider.vpn());
 
   // List cycling with the filter over the search's three cities.
-  user->Tick(ctl::kListCycling, true);
-  user->Tick(ctl::kDuplicateFilter, true);
-  EXPECT_TRUE(Checked(ctl::kTimedReconnect));
+  AdvancedSettings([&] {
+    user->Tick(ctl::kListCycling, true);
+    user->Tick(ctl::kDuplicateFilter, true);
+    EXPECT_TRUE(Checked(ctl::kTimedReconnect));
+    EXPECT_TRUE(Checked(ctl::kRecordIp));
+    Shot("advanced-settings");
+  });
+  EXPECT_TRUE(Checked(ctl::kListCycling));
+  EXPECT_TRUE(Checked(ctl::kDuplicateFilter));
   user->Click(ctl::kConnect);
   // 杭州 (a new address), 宁波 skipped, 温州 (given 杭州's again: rejected), 杭州 once more (a new one).
   // The rejection stands in the message line for the few seconds before the hang-up.
@@ -176,9 +191,11 @@ TEST_F(DynamicLineStory, FirstSessionFromListToCyclingAndASecondStartAsSaved) {
   dials = Dials();
   const std::string log = Log();
   const std::vector<std::string> logged = LoggedAddresses(log);
-  EXPECT_EQ(dials[1].server, "zj-hz.sandbox");
-  EXPECT_EQ(dials[2].server, "zj-wz.sandbox");
-  EXPECT_EQ(dials[3].server, "zj-hz.sandbox");
+  std::vector<std::string> servers;
+  for (const ConnectionRecord& c : dials) servers.push_back(c.server);
+  EXPECT_EQ(std::vector<std::string>(servers.begin() + 1, servers.begin() + 4),
+            (std::vector<std::string>{"zj-hz.sandbox", "zj-wz.sandbox", "zj-hz.sandbox"}))
+      << sandbox::ConnectionsListing(provider.vpn()) << log;
   EXPECT_NE(log.find(kMaintenance), std::string::npos) << log;
   EXPECT_EQ(dials[2].assigned.address, dials[1].assigned.address);
   EXPECT_NE(log.find("本次IP：" + dials[2].assigned.address + "为重复IP，正在为您断开，重新连接获取新IP..."),
@@ -189,6 +206,7 @@ TEST_F(DynamicLineStory, FirstSessionFromListToCyclingAndASecondStartAsSaved) {
   EXPECT_NE(logged[2], logged[1]);
   EXPECT_EQ(dials[2].status, LinkStatus::HungUp);
   for (const ConnectionRecord& c : dials) EXPECT_NE(c.server, "zj-nb.sandbox");
+  if (HasFailure()) ADD_FAILURE() << sandbox::ConnectionsListing(provider.vpn()) << "\n" << provider.RunCommand("tools") << "\n" << log;
   Shot("dynamic-cycling");
 
   // F1 renews the line: the connection of the fourth dial is hung up at once
