@@ -209,16 +209,16 @@ TEST_F(DynamicLineStory, FirstSessionFromListToCyclingAndASecondStartAsSaved) {
   if (HasFailure()) ADD_FAILURE() << sandbox::ConnectionsListing(provider.vpn()) << "\n" << provider.RunCommand("tools") << "\n" << log;
   Shot("dynamic-cycling");
 
-  // F1 renews the line: the connection of the fourth dial is hung up at once
-  // and the new cycle starts at the list's first city again (where the old
-  // one would have gone on to 温州).
+  // F1 renews the line: the connection of 杭州 is hung up at once and the new
+  // cycle starts at the list's first city again (where the old one would
+  // have gone on to 温州).
+  const size_t dialsBeforeF1 = Dials().size();
   ASSERT_TRUE(Call("key " + std::to_string(kF1)).ok);
   EXPECT_TRUE(user->WaitText(ctl::kMessageLine, [](const std::string& t) { return t == kStopped; }, 5000));
-  ASSERT_TRUE(WaitDials([](const auto& d) { return d.size() >= 4 && d[3].endedMs >= 0; }, 10000))
-      << "F1 did not hang up " << sandbox::ConnectionsListing(provider.vpn());
-  ASSERT_TRUE(WaitDials([](const auto& d) { return d.size() >= 5; }, 30000))
+  EXPECT_TRUE(NoneLive(10000)) << "F1 did not hang up " << sandbox::ConnectionsListing(provider.vpn());
+  ASSERT_TRUE(WaitDials([&](const auto& d) { return d.size() > dialsBeforeF1; }, 30000))
       << "no dial after F1 " << sandbox::ConnectionsListing(provider.vpn());
-  EXPECT_EQ(Dials()[4].server, "zj-hz.sandbox");
+  EXPECT_EQ(Dials()[dialsBeforeF1].server, "zj-hz.sandbox") << sandbox::ConnectionsListing(provider.vpn());
 
   // The tray while the cycle runs, and back.
   ASSERT_TRUE(Call("minimize").ok);
