@@ -109,8 +109,8 @@ int main() {
   };
   row("WM_NULL round trip, idle", idle);
   row("WM_NULL round trip, cycling", cycling);
-  row("按钮_断开 click to grey, cycling", grey);
-  row("按钮_断开 click to text, cycling", text);
+  row("disconnect click to grey, cycling", grey);
+  row("disconnect click to text, cycling", text);
   std::printf("in %d s of cycling: %zu dials, %zu addresses logged, %zu repeats rejected\n", kCyclingSeconds, dials,
               addresses, rejected);
   return 0;
