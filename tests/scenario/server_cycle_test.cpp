@@ -7,6 +7,7 @@
 
 #include "platform/sim/sim_ras.h"
 #include "support/dynamic_line.h"
+#include "ui/menu_actions.h"
 
 namespace rv {
 namespace {
@@ -244,6 +245,25 @@ TEST(ServerCycle, AReloadDuringAPassIsWaitedForAndThePassGoesOn) {
   EXPECT_EQ(std::vector<std::string>(dialed.begin(), dialed.begin() + 3),
             (std::vector<std::string>{"10.20.0.1", "10.20.0.2", "10.20.0.3"}));
   EXPECT_EQ(line.world.app.state.serverCount.load(), 3);
+}
+
+// 退出 at any moment of a pass (a dial, its waits, the address query, a
+// rejected repeat's reconnect, the hang-up, a skipped row) ends the program
+// with no connection left up or being dialed.
+TEST(ServerCycle, AnExitAtAnyMomentOfAPassLeavesNoConnection) {
+  for (int64_t at = 0; at <= 45000; at += 500) {
+    SCOPED_TRACE("退出 " + std::to_string(at) + " ms into the cycle");
+    DynamicLine line;
+    line.FillList({{"杭州", "1", "10.20.0.1"}, {"宁波", "0", "10.20.0.2"}, {"温州", "1", "10.20.0.3"}});
+    line.echo.SetPool({"60.1.1.1", "60.1.1.1", "60.1.1.2"});
+    line.Click("选择框_启动过滤重复ip");
+    StartCycling(line, true, "20");
+    line.world.Run(at);
+    line.world.Menu(test::kDynamic, kActExit);
+    ASSERT_TRUE(line.world.RunUntil([&] { return line.world.sched.ProcessEnded(); }, 60000));
+    line.world.Run(5000);  // the phonebook tool's last hang-up
+    EXPECT_TRUE(line.world.ras.Connections().empty());
+  }
 }
 
 TEST(ServerCycle, TheModeIsDecidedAtEveryTurn) {
