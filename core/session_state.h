@@ -43,6 +43,8 @@ struct SessionState {
   SharedText statusControl;
 
   std::atomic<int32_t> serverCount{0};
+  // Loads of list 1 under way: the list is empty until the newest one is in.
+  std::atomic<int32_t> serverListLoads{0};
   std::atomic<int32_t> searchMatchCount{0};
   SharedText duplicateKey;
   std::atomic<int32_t> hotkeyId{0};

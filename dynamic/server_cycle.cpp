@@ -20,6 +20,10 @@ namespace {
 
 constexpr Line kLine = Line::Dynamic;
 constexpr int64_t kSlotPollMs = 100;
+// A reload of list 1 ends within its two downloads' time-outs (3 s + 2 s);
+// a pass waits for it no longer than this.
+constexpr int64_t kListLoadWaitMs = 15000;
+constexpr int64_t kListLoadPollMs = 100;
 
 // Holds the one-cycle slot for a run while its cycle lives.
 class CycleSlot {
@@ -89,10 +93,24 @@ class Cycle {
 
   const char* ShownList() { return w_.Visible(ctl::kServerList2) ? ctl::kServerList2 : ctl::kServerList1; }
 
+  // 刷新列表 empties list 1 until its download is in: a pass that read the
+  // list meanwhile would take it for a shorter one, end and start over at
+  // the first city. It waits for the load instead (list 2 keeps its rows).
+  // False when the cycle ended during the wait.
+  bool WaitForListLoad() {
+    for (int64_t waited = 0; waited < kListLoadWaitMs && app_.state.serverListLoads.load() > 0 &&
+                             !w_.Visible(ctl::kServerList2);
+         waited += kListLoadPollMs)
+      if (!Wait(kListLoadPollMs) || Ended()) return false;
+    return true;
+  }
+
   // Takes the server of a row of the list shown now and returns its trimmed
   // status; nothing when the row is no longer there (the list was reloaded
-  // or searched shorter since the pass began).
+  // or searched shorter since the pass began) or the cycle ended while a
+  // reload was waited for.
   std::optional<std::string> ReadRow(int row) {
+    if (!WaitForListLoad()) return std::nullopt;
     const char* list = ShownList();
     if (row >= w_.RowCount(list)) return std::nullopt;
     app_.state.dynamicServer.Set(w_.Cell(list, row, ctl::kColumnAddress));
@@ -115,6 +133,7 @@ class Cycle {
 
   bool ListPass() {
     AppendLog(app_, kLine, "\r\n你已勾选服务列表全自动循环拨号，正在进行中\r\n");
+    if (!WaitForListLoad()) return false;
     // The count is taken once per pass; the rows are read as they are shown.
     const int n = w_.Visible(ctl::kServerList2) ? app_.state.searchMatchCount.load()
                                                  : app_.state.serverCount.load();
@@ -129,7 +148,10 @@ class Cycle {
         if (Ended()) return false;
         status = ReadRow(p - 1);
       }
-      if (!status) break;
+      if (!status) {
+        if (Ended()) return false;
+        break;
+      }
       if (!DialRow()) return false;
       ++dialed;
     }

@@ -64,6 +64,12 @@ bool ServerList::Finish(uint64_t ticket, const uint64_t& latest, F&& publish) {
 void ServerList::Load() {
   Form* window = app_.forms.Find(ctl::kDynamicWindow);
   if (!window) return;
+  // Counted from before the rows are cleared until this load has ended.
+  struct Underway {
+    std::atomic<int32_t>& loads;
+    explicit Underway(std::atomic<int32_t>& n) : loads(n) { ++loads; }
+    ~Underway() { --loads; }
+  } underway(app_.state.serverListLoads);
   const uint64_t ticket = Begin(loads_, [&] {
     app_.state.serverCount = 0;
     window->ClearRows(ctl::kServerList1);

@@ -9,6 +9,9 @@
 # the program again. Nothing is left running either way.
 #   ROVANTA_SANDBOX_PORT=N         the provider's port (default 18780; the
 #                                  program reads it from build/win64/sandbox.ini)
+#   ROVANTA_SANDBOX_SCENARIO=FILE  the provider's scenario (default
+#                                  sandbox/scenarios/tryout.txt: three dozen
+#                                  cities, the demo account, a pool that repeats)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -71,8 +74,9 @@ fi
 provider_log="$root/build/win64/sandbox-provider.log"
 # The provider's commands take only requests that carry its key of this
 # run, which it writes beside the program (sandbox/README.md).
-"$root/build/host-release/rovanta-sandbox" --port "$port" --key-file "$root/build/win64/sandbox-key.txt" \
-  --no-stdin > "$provider_log" 2>&1 &
+scenario="${ROVANTA_SANDBOX_SCENARIO:-$root/sandbox/scenarios/tryout.txt}"
+"$root/build/host-release/rovanta-sandbox" --port "$port" --scenario "$scenario" \
+  --key-file "$root/build/win64/sandbox-key.txt" --no-stdin > "$provider_log" 2>&1 &
 provider_pid=$!
 for _ in $(seq 1 100); do
   grep -q '^ready' "$provider_log" 2>/dev/null && break
@@ -81,6 +85,7 @@ for _ in $(seq 1 100); do
 done
 grep -q '^ready' "$provider_log" || { echo "the sandbox provider did not start" >&2; exit 1; }
 echo "Sandbox provider on http://127.0.0.1:$port (account: user demo, password demo123; log: $provider_log)"
+echo "Its scenario: $scenario"
 
 if [ -z "${DISPLAY:-}" ]; then
   exec 3< <(Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>&1 2>/dev/null & echo "pid $!")

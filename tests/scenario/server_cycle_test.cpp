@@ -7,6 +7,7 @@
 
 #include "platform/sim/sim_ras.h"
 #include "support/dynamic_line.h"
+#include "ui/menu_actions.h"
 
 namespace rv {
 namespace {
@@ -216,6 +217,53 @@ TEST(ServerCycle, AListShortenedDuringAPassEndsThePassInsteadOfDialingNothing) {
   ASSERT_TRUE(RunPasses(line, 3, 600000));
   // The first pass ended after its first row; the next ones have one row.
   EXPECT_EQ(line.DialedServers(), (std::vector<std::string>{"10.20.0.1", "10.20.0.4", "10.20.0.4"}));
+}
+
+// 刷新列表 empties list 1 until the download is in; a pass that reaches its
+// next row meanwhile waits for the load instead of taking the emptied list
+// for a shorter one and starting over at the first city.
+TEST(ServerCycle, AReloadDuringAPassIsWaitedForAndThePassGoesOn) {
+  const std::vector<ServerRow> cities = {{"杭州", "1", "10.20.0.1"}, {"宁波", "1", "10.20.0.2"}, {"温州", "1", "10.20.0.3"}};
+  const std::string json = R"([{"name":"杭州","status":"1","address":"10.20.0.1"},)"
+                           R"({"name":"宁波","status":"1","address":"10.20.0.2"},)"
+                           R"({"name":"温州","status":"1","address":"10.20.0.3"}])";
+  DynamicLine line;
+  line.world.app.platform.http = &line.world.http;  // the list site; no address query here
+  line.world.http.Serve(line.world.app.config.provider.serverList, json, 2500);
+  line.FillList(cities);
+  StartCycling(line, false, "20");
+  // The first row is hung up; 5 s later the pass reads its next row. The
+  // reload runs from 3.5 s to 6 s.
+  ASSERT_TRUE(line.RunUntilMessage("正在自动断开连接...", 60000));
+  line.world.Run(3500);
+  line.Click("按钮_刷新服务器列表");
+  line.world.Run(1000);
+  ASSERT_EQ(line.W().RowCount("超级列表框_线路超级列表1"), 0) << "the reload is under way";
+  ASSERT_TRUE(RunPasses(line, 2, 600000));
+  const std::vector<std::string> dialed = line.DialedServers();
+  ASSERT_GE(dialed.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(dialed.begin(), dialed.begin() + 3),
+            (std::vector<std::string>{"10.20.0.1", "10.20.0.2", "10.20.0.3"}));
+  EXPECT_EQ(line.world.app.state.serverCount.load(), 3);
+}
+
+// 退出 at any moment of a pass (a dial, its waits, the address query, a
+// rejected repeat's reconnect, the hang-up, a skipped row) ends the program
+// with no connection left up or being dialed.
+TEST(ServerCycle, AnExitAtAnyMomentOfAPassLeavesNoConnection) {
+  for (int64_t at = 0; at <= 45000; at += 500) {
+    SCOPED_TRACE("退出 " + std::to_string(at) + " ms into the cycle");
+    DynamicLine line;
+    line.FillList({{"杭州", "1", "10.20.0.1"}, {"宁波", "0", "10.20.0.2"}, {"温州", "1", "10.20.0.3"}});
+    line.echo.SetPool({"60.1.1.1", "60.1.1.1", "60.1.1.2"});
+    line.Click("选择框_启动过滤重复ip");
+    StartCycling(line, true, "20");
+    line.world.Run(at);
+    line.world.Menu(test::kDynamic, kActExit);
+    ASSERT_TRUE(line.world.RunUntil([&] { return line.world.sched.ProcessEnded(); }, 60000));
+    line.world.Run(5000);  // the phonebook tool's last hang-up
+    EXPECT_TRUE(line.world.ras.Connections().empty());
+  }
 }
 
 TEST(ServerCycle, TheModeIsDecidedAtEveryTurn) {
