@@ -15,7 +15,23 @@ std::string DuplicateKey(std::string_view address, DuplicateMode mode) {
   return lastDot == std::string_view::npos ? std::string() : std::string(address.substr(0, lastDot));
 }
 
-bool LogHolds(std::string_view log, std::string_view key) {
+namespace {
+
+bool AddressCharacter(char c) { return (c >= '0' && c <= '9') || c == '.'; }
+bool Digit(char c) { return c >= '0' && c <= '9'; }
+
+// The key found at [at, at + key size) is a whole address or the first
+// three groups of one, not a piece of a longer number.
+bool MatchesAt(std::string_view log, size_t at, size_t size, DuplicateMode mode) {
+  if (at > 0 && AddressCharacter(log[at - 1])) return false;
+  const size_t end = at + size;
+  if (mode == DuplicateMode::WholeAddress) return end == log.size() || !AddressCharacter(log[end]);
+  return end + 1 < log.size() && log[end] == '.' && Digit(log[end + 1]);
+}
+
+}  // namespace
+
+bool LogHolds(std::string_view log, std::string_view key, DuplicateMode mode) {
   const size_t m = key.size();
   if (m == 0 || m > log.size()) return false;
   // Addresses mostly begin with "1" or "2", the commonest digits of a log of
@@ -26,7 +42,8 @@ bool LogHolds(std::string_view log, std::string_view key) {
   for (const char* p = begin + m - 1; p < end; ++p) {
     p = static_cast<const char*>(std::memchr(p, key[m - 1], static_cast<size_t>(end - p)));
     if (!p) return false;
-    if (std::memcmp(p + 1 - m, key.data(), m - 1) == 0) return true;
+    const size_t at = static_cast<size_t>(p + 1 - begin) - m;
+    if (std::memcmp(begin + at, key.data(), m - 1) == 0 && MatchesAt(log, at, m, mode)) return true;
   }
   return false;
 }
@@ -40,7 +57,8 @@ bool DuplicateIpFilter(App& app, const std::string& address) {
   app.state.duplicateKey.Set(key);
   // One look at the log as it is now, without copying its megabytes; other
   // workers may append to it.
-  if (!w.ReadText(ctl::kResultsLog, [&key](std::string_view log) { return LogHolds(log, key); })) return false;
+  if (!w.ReadText(ctl::kResultsLog, [&key, mode](std::string_view log) { return LogHolds(log, key, mode); }))
+    return false;
   const std::string text = "本次IP：" + address +
                            (mode == DuplicateMode::FirstThreeGroups ? "【前三段】" : "") +
                            "为重复IP，正在为您断开，重新连接获取新IP...";

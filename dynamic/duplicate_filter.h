@@ -14,8 +14,12 @@ enum class DuplicateMode { WholeAddress, FirstThreeGroups };
 // The text looked for: the whole address, or the address up to (not
 // including) its last "."; an address without a dot gives the empty key.
 std::string DuplicateKey(std::string_view address, DuplicateMode mode);
-// A plain substring search of the log; the empty key is never found.
-bool LogHolds(std::string_view log, std::string_view key);
+// Whether an address of the log matches the key: the key found where an
+// address begins (no digit or "." before it) and, for a whole address, ends
+// there too (no digit or "." after it), or, for three groups, goes on with
+// "." and a digit. A bare substring search took 1.2.3.4 for a repeat of
+// 11.2.3.45. The empty key is never found.
+bool LogHolds(std::string_view log, std::string_view key, DuplicateMode mode);
 
 // The hook the address query calls with each new dynamic-line address:
 // true when it was a duplicate and has been dealt with (its line logged,

@@ -68,10 +68,10 @@ void CheckTimes() {
         [&] { wrong |= rv::DuplicateIpFilter(line.world.app, "250.250.250.250"); }, 51);
     auto read = [&](auto&& reader) { return line.W().ReadText("编辑框_列表结果显示", reader); };
     const Timing last = TimeUs(
-        [&] { wrong |= !read([](std::string_view text) { return rv::LogHolds(text, "250.1.2.3"); }); }, 51);
+        [&] { wrong |= !read([](std::string_view text) { return rv::LogHolds(text, "250.1.2.3", rv::DuplicateMode::WholeAddress); }); }, 51);
     // For comparison: the same search over a copy of the log.
     const Timing copied = TimeUs(
-        [&] { wrong |= rv::LogHolds(line.W().Text("编辑框_列表结果显示"), "250.250.250.250"); }, 51);
+        [&] { wrong |= rv::LogHolds(line.W().Text("编辑框_列表结果显示"), "250.250.250.250", rv::DuplicateMode::WholeAddress); }, 51);
     std::printf("%8d %9zu", lines, log.size());
     for (Timing t : {whole, last, copied}) PrintTiming(t);
     std::printf("%s\n", wrong ? "  WRONG RESULT" : "");
