@@ -68,17 +68,21 @@ class HelpWindows : public WineSession {
   }
 
   // Scrolls the picture window as a dragged thumb and waits until the
-  // picture box has moved up to minus the position.
+  // picture box has moved up to minus the position and the bar shows it
+  // (the program moves both, the bar through its next view update).
   void ScrollTo(int position) {
     ASSERT_TRUE(Call("scroll 纵向滚动条1 " + std::to_string(position)).ok);
+    const std::string bar = "0,5364," + std::to_string(position);
     int top = 0;
+    std::string shown;
     for (int i = 0; i < 100; ++i) {
       top = Call("get 图片框1").Int("y");
-      if (top == -position) break;
+      shown = Call("get 纵向滚动条1").Value("scroll");
+      if (top == -position && shown == bar) break;
       Call("sleep 50");
     }
     ASSERT_EQ(top, -position);
-    EXPECT_EQ(Call("get 纵向滚动条1").Value("scroll"), "0,5364," + std::to_string(position));
+    EXPECT_EQ(shown, bar);
   }
 
   // The picture window, scrolled to `position`, shows the picture from its

@@ -13,6 +13,9 @@ void AddScreenCommands(CommandTable& table) {
        // The pointer goes to a corner first, so that no tooltip covers the window.
        SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
        Sleep(300);
+       // What the window has yet to paint (a scrolled picture, say) is painted
+       // before the screen is read.
+       RedrawWindow(c.window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
        std::string error;
        return SaveScreenshot(c.window, Wide(Rest(a, 1)), &error) ? "" : error;
      }},
