@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -133,6 +135,56 @@ TEST(Scheduler, SameScenarioSameOrderEveryRun) {
   };
   std::string first = run();
   for (int i = 0; i < 5; ++i) EXPECT_EQ(run(), first);
+}
+
+}  // namespace
+}  // namespace rv::sim
+
+namespace rv::sim {
+namespace {
+
+// A wait beside an event ends at the virtual moment the event is set, and
+// only the waiter it was set for wakes early.
+TEST(Scheduler, AnEventEndsAWaitAtTheMomentItIsSet) {
+  Scheduler s;
+  auto event = s.NewWakeEvent();
+  std::vector<std::string> log;
+  std::mutex m;
+  auto note = [&](std::string t) {
+    std::lock_guard<std::mutex> lock(m);
+    log.push_back(std::to_string(s.NowMs()) + " " + t);
+  };
+  s.StartWorker([&] {
+    note(s.PauseOrWake(*event, 1000) ? "woken" : "timed out");
+    note(s.PauseOrWake(*event, 1000) ? "woken" : "timed out");
+    event->Set();  // set before the wait: it ends at once, and is reset
+    note(s.PauseOrWake(*event, 1000) ? "woken" : "timed out");
+    note(s.PauseOrWake(*event, 100) ? "woken" : "timed out");
+  });
+  s.StartWorker([&] {
+    s.Pause(250);
+    note("plain");
+  });
+  s.At(300, [&] { event->Set(); });
+  s.RunFor(5000);
+  EXPECT_EQ(log, (std::vector<std::string>{"250 plain", "300 woken", "1300 timed out", "1300 woken", "1400 timed out"}));
+}
+
+// A thread ended while it waits beside an event unwinds without touching it.
+TEST(Scheduler, ShutdownUnwindsAThreadWaitingOnAnEvent) {
+  auto s = std::make_unique<Scheduler>();
+  bool unwound = false;
+  s->StartWorker([&] {
+    auto event = s->NewWakeEvent();
+    struct Guard {
+      bool& flag;
+      ~Guard() { flag = true; }
+    } guard{unwound};
+    s->PauseOrWake(*event, 60000);
+  });
+  s->RunFor(10);
+  s->Shutdown();
+  EXPECT_TRUE(unwound);
 }
 
 }  // namespace
