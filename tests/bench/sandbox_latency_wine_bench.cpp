@@ -1,7 +1,8 @@
 // The real 64-bit program under Wine against the sandbox provider in this
 // process: the time from the click on 按钮_连接 to the dial request reaching
 // the provider, and from a drop in the provider to the program's drop text
-// at the default check interval (0.5 s), each the median of several runs.
+// at the default check interval (0.5 s), the monitor woken by the service's
+// disconnection notice, each the median of several runs.
 // Both are read on the provider's clock; the drop time includes the
 // driver's polling of the message line (about 20 ms a round).
 #include <algorithm>
@@ -52,7 +53,7 @@ int main() {
   StaticWindowUser user(*run.driver);
 
   Series click{"click on 按钮_连接 -> dial request at provider", {}};
-  Series drop{"provider drop -> drop text (interval 0.5 s)", {}};
+  Series drop{"provider drop -> drop text (0.5 s, notice)", {}};
   std::mt19937 random(7);
   for (int run = 0; run < kRuns; ++run) {
     const size_t before = Dials(vpn);
