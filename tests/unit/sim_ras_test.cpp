@@ -141,11 +141,6 @@ TEST_F(SimRasTest, ScriptForAServerWithAPortFallsBackToTheHost) {
   EXPECT_EQ(ras.Dial("c:\\pptp.pbk", params.data(), ras::kDialParamsSize, nullptr, &handle), 809u);
 }
 
-}  // namespace
-}  // namespace rv::sim
-
-namespace rv::sim {
-namespace {
 
 // The end of a connection sets the events registered for it or for all,
 // however it ends; nothing else does, and a withdrawn registration is never
@@ -183,7 +178,8 @@ TEST_F(SimRasTest, EveryEndOfAConnectionSetsTheEventsRegisteredForIt) {
     ASSERT_EQ(ras.NotifyDisconnection(h, *mine), 0u);
     c.end(h);
     sched.RunFor(1000);
-    if (!c.failsToDial) EXPECT_TRUE(sched.PauseOrWake(*mine, 0));
+    // A dial that failed ended before anyone registered for its handle.
+    EXPECT_EQ(sched.PauseOrWake(*mine, 0), !c.failsToDial);
     EXPECT_TRUE(sched.PauseOrWake(*all, 0));
     EXPECT_FALSE(sched.PauseOrWake(*theOther, 0));
 
