@@ -3,8 +3,9 @@
 // the provider, and from a drop in the provider to the program's drop text
 // at the default check interval (0.5 s), the monitor woken by the service's
 // disconnection notice, each the median of several runs.
-// Both are read on the provider's clock; the drop time includes the
-// driver's polling of the message line (about 20 ms a round).
+// Both are read on the provider's clock. The drop text is looked for by the
+// driver inside the program's Wine session every millisecond (timed-text),
+// so the figure holds only the driver's answer of the harness's round trips.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -50,7 +51,8 @@ int main() {
     return 1;
   }
   sandbox::VpnService& vpn = run.provider.vpn();
-  StaticWindowUser user(*run.driver);
+  Driver& driver = *run.driver;
+  StaticWindowUser user(driver);
 
   Series click{"click on 按钮_连接 -> dial request at provider", {}};
   Series drop{"provider drop -> drop text (0.5 s, notice)", {}};
@@ -66,7 +68,7 @@ int main() {
     std::this_thread::sleep_for(std::chrono::milliseconds(random() % 500));
     const int64_t dropAt = vpn.NowMs();
     vpn.DropAll();
-    if (!user.WaitText(kMessage, [](const std::string& t) { return t == kBackToLocal; }, 10000)) break;
+    if (!driver.Call(std::string("timed-text ") + kMessage + " 10000 " + kBackToLocal).ok) break;
     drop.ms.push_back(vpn.NowMs() - dropAt);
     if (!user.WaitText("按钮_连接", [&](const std::string&) { return user.Enabled("按钮_连接"); }, 5000)) break;
   }
