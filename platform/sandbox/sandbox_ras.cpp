@@ -149,7 +149,7 @@ uint32_t SandboxRas::NotifyDisconnection(RasHandle handle, WakeEvent& wake) {
     }
   }
   // Notices from now on: the provider says which number the next one gets.
-  auto reply = provider_.Ask("/ras/events", {{"kind", "disconnection"}}, kRequestMs);
+  auto reply = AskAnswered("/ras/events", {{"kind", "disconnection"}});
   uint64_t next = 0;
   bool known = false;
   if (reply)
@@ -213,12 +213,21 @@ void SandboxRas::WatchDisconnections(uint64_t after, uint64_t watch) {
   }
 }
 
+std::optional<std::vector<Words>> SandboxRas::AskAnswered(const std::string& path,
+                                                          const sandbox_wire::Params& params) {
+  for (int attempt = 1;; ++attempt) {
+    auto reply = provider_.Ask(path, params, kRequestMs);
+    if (reply || attempt >= kQueryAttempts) return reply;
+    runtime_.Pause(kQueryRetryPauseMs);
+  }
+}
+
 uint32_t SandboxRas::GetErrorString(uint32_t code, char* buffer, uint32_t size) {
   return CopyErrorString(code, buffer, size);
 }
 
 uint32_t SandboxRas::EnumConnections(uint8_t* buffer, uint32_t* bytes, uint32_t* count) {
-  auto reply = provider_.Ask("/ras/connections", {}, kRequestMs);
+  auto reply = AskAnswered("/ras/connections", {});
   if (!reply) return kErrorServiceUnavailable;
   std::vector<ras::ConnectionView> listed;
   for (const Words& line : *reply) {
@@ -234,7 +243,9 @@ uint32_t SandboxRas::HangUp(RasHandle handle) {
     std::lock_guard<std::mutex> lock(mutex_);
     hungUp_.insert(handle);
   }
-  auto reply = provider_.Ask("/ras/hangup", {{"handle", std::to_string(handle)}}, kRequestMs);
+  // Asked again when unanswered: a hang-up whose first answer was lost comes
+  // back as "invalid handle", and the line is down either way.
+  auto reply = AskAnswered("/ras/hangup", {{"handle", std::to_string(handle)}});
   uint64_t code = 0;
   if (!reply || reply->empty() || reply->front().size() < 2 || reply->front()[0] != "result" ||
       !Number(reply->front(), 1, &code))
@@ -247,7 +258,7 @@ uint32_t SandboxRas::EnumEntries(const std::string& phonebook, uint8_t* buffer, 
   std::vector<std::string> names;
   if (phonebook.empty()) {
     // The user's default phonebooks are the provider's: the phonebook tool acts there.
-    auto reply = provider_.Ask("/ras/entries", {}, kRequestMs);
+    auto reply = AskAnswered("/ras/entries", {});
     if (!reply) return kErrorServiceUnavailable;
     for (const Words& line : *reply)
       if (line.size() >= 2 && line[0] == "entry") names.push_back(ras::EntryNameBytes(line[1]));

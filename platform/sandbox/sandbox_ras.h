@@ -34,6 +34,13 @@ class SandboxRas final : public RasApi {
   // Unanswered report fetches in a row after which the dial is given up
   // with the service's "VPN server unreachable" error.
   static constexpr int kMaxLostFetches = 5;
+  // The real service always answers a listing or a hang-up; over loopback
+  // HTTP one request can go unanswered on a loaded machine. A listing that
+  // failed reads as "not connected" upstream, so a live link would be taken
+  // for a dropped one (and not hung up): such a query is asked again before
+  // the service is reported unavailable.
+  static constexpr int kQueryAttempts = 3;
+  static constexpr int kQueryRetryPauseMs = 200;
 
   SandboxRas(SandboxClient provider, Runtime& runtime);
   // Waits for the report workers to see that they are no longer wanted.
@@ -68,6 +75,10 @@ class SandboxRas final : public RasApi {
     WakeEvent* wake;
   };
   void DeliverReports(RasHandle handle, uint64_t first, RasNotifier notifier);
+  // A query that changes nothing when repeated, asked up to kQueryAttempts
+  // times until the provider answers.
+  std::optional<std::vector<sandbox_wire::Words>> AskAnswered(const std::string& path,
+                                                              const sandbox_wire::Params& params);
   bool Ended(RasHandle handle);
   void WatchDisconnections(uint64_t after, uint64_t watch);
   // Starts a worker counted among those the destructor waits for.

@@ -467,6 +467,60 @@ TEST_F(SandboxRasTest, WithAnotherKeyTheServiceCannotStartAndTheToolsDoNotAct) {
   EXPECT_TRUE(provider.vpn().ToolCommands().empty());
 }
 
+
+// Loses the next `lose` requests whose address holds `path`: the provider
+// never sees them, as when a loaded machine stalls a loopback request.
+class LosingHttp final : public HttpApi {
+ public:
+  explicit LosingHttp(HttpApi& real) : real_(real) {}
+  void Lose(const std::string& path, int count) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    path_ = path;
+    lose_ = count;
+  }
+  std::string Get(const std::string& url, const HttpHeaders& headers, int timeoutMs) override {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (lose_ > 0 && url.find(path_) != std::string::npos) {
+        --lose_;
+        return {};
+      }
+    }
+    return real_.Get(url, headers, timeoutMs);
+  }
+
+ private:
+  HttpApi& real_;
+  std::mutex mutex_;
+  std::string path_;
+  int lose_ = 0;
+};
+
+// A listing or hang-up that goes unanswered is asked again: a live link is
+// not taken for a dropped one (the cycle would then dial the next server on
+// the entry still connected and get the old link back), and a hang-up is
+// not lost. Only when every attempt goes unanswered is the service down.
+TEST_F(SandboxRasTest, AnUnansweredListingOrHangUpIsAskedAgain) {
+  LosingHttp losing(curl);
+  ras = std::make_unique<SandboxRas>(SandboxClient(losing, provider.Url(), provider.key()), runtime);
+  const std::string entry = EntryName("1");
+  Reports reports;
+  const RasHandle h = Dialed(entry, "vpn7.example", reports);
+  ASSERT_TRUE(reports.WaitFor(Connecting().size()));
+
+  losing.Lose("/ras/connections", SandboxRas::kQueryAttempts - 1);
+  EXPECT_EQ(Listed(), std::vector<std::string>{entry});
+
+  losing.Lose("/ras/connections", SandboxRas::kQueryAttempts);
+  ras::Record buffer = ras::ConnectionBuffer(ras::kConnection64, 10);
+  uint32_t bytes = static_cast<uint32_t>(buffer.size()), count = 0;
+  EXPECT_EQ(ras->EnumConnections(buffer.data(), &bytes, &count), kErrorServiceUnavailable);
+
+  losing.Lose("/ras/hangup", 1);
+  EXPECT_EQ(ras->HangUp(h), 0u);
+  EXPECT_EQ(Record(h).status, LinkStatus::HungUp);
+  EXPECT_EQ(Listed(), std::vector<std::string>{});
+}
 // The VPN engine of the program on the sandbox service: the message line,
 // the connection handle and the address the echo sites report.
 TEST_F(SandboxRasTest, TheEngineDialsThroughTheSandboxAndTheSitesReportTheConnectionsAddress) {

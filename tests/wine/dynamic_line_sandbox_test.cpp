@@ -75,7 +75,8 @@ class DynamicLineAgainstSandbox : public WineSession {
     std::vector<std::string> servers;
     for (const ConnectionRecord& c : Dials()) servers.push_back(c.server);
     EXPECT_EQ(std::vector<std::string>(servers.begin(), servers.begin() + 2),
-              (std::vector<std::string>{"hz.sandbox", "wz.sandbox"}));
+              (std::vector<std::string>{"hz.sandbox", "wz.sandbox"}))
+        << sandbox::ConnectionsListing(provider.vpn()) << user->Text(ctl::kResultsLog);
     EXPECT_EQ(std::count(servers.begin(), servers.end(), "nb.sandbox"), 0);
     EXPECT_FALSE(user->Enabled(ctl::kConnect));
     EXPECT_FALSE(user->Enabled(ctl::kReconnectPeriod));
