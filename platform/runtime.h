@@ -1,6 +1,7 @@
 #pragma once
 // Threads, pauses and the clock. Every pause of the program goes through
-// Runtime::Pause so that tests can run the real flows under virtual time.
+// Runtime::Pause (or PauseOrWake, a pause an event may end early) so that
+// tests can run the real flows under virtual time.
 #include <cstdint>
 #include <functional>
 #include <memory>
