@@ -9,6 +9,11 @@ namespace rv {
 
 using RasHandle = uint64_t;
 
+class WakeEvent;
+
+// The handle that stands for every connection (INVALID_HANDLE_VALUE).
+inline constexpr RasHandle kAllConnections = ~RasHandle{0};
+
 // RasDialFunc: message code, connection state, error code.
 using RasNotifier = std::function<void(uint32_t msg, uint32_t state, uint32_t error)>;
 
@@ -32,6 +37,14 @@ class RasApi {
   // phonebook empty = the user's default phonebooks. Records of 264 bytes.
   virtual uint32_t EnumEntries(const std::string& phonebook, uint8_t* buffer, uint32_t* bytes,
                                uint32_t* count) = 0;
+  // RasConnectionNotification for RASCN_Disconnection: `wake` is set each
+  // time the connection `handle` (kAllConnections: any connection) ends. 0
+  // when registered; any other code means the service will not tell, and
+  // the caller finds out by listing the connections as before.
+  virtual uint32_t NotifyDisconnection(RasHandle handle, WakeEvent& wake) = 0;
+  // Withdraws every registration of `wake`; once it returns the service no
+  // longer touches the event, and the caller may free it.
+  virtual void CancelDisconnectionNotice(WakeEvent& wake) = 0;
 };
 
 }  // namespace rv

@@ -18,6 +18,7 @@ namespace rv::ras_service {
 inline constexpr uint32_t kErrorInvalidHandle = 6;
 inline constexpr uint32_t kErrorInvalidParameter = 87;
 inline constexpr uint32_t kErrorInsufficientBuffer = 122;
+inline constexpr uint32_t kErrorCallNotImplemented = 120;
 inline constexpr uint32_t kErrorInvalidName = 123;
 inline constexpr uint32_t kErrorCannotOpenPhonebook = 621;
 inline constexpr uint32_t kErrorCannotFindEntry = 623;

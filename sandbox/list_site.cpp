@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/codepage.h"
+#include "sandbox/loopback_server.h"
 
 namespace rv::sandbox {
 
@@ -61,8 +62,7 @@ bool ListSite::Listen(int port) {
   for (ListEndpoint e : {ListEndpoint::ServerList, ListEndpoint::SpeedList})
     server->Get(kPaths[static_cast<int>(e)],
                 [this, e](const httplib::Request&, httplib::Response& res) { Answer(e, res); });
-  const int bound = port ? (server->bind_to_port("127.0.0.1", port) ? port : -1)
-                         : server->bind_to_any_port("127.0.0.1");
+  const int bound = BindLoopback(*server, port);
   if (bound <= 0) return false;
   {
     std::lock_guard<std::mutex> lock(mutex_);

@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/sandbox/sandbox_wire.h"
 #include "sandbox/control_guard.h"
@@ -33,6 +34,25 @@ bool Number(const httplib::Request& req, const char* name, uint64_t* value) {
 }
 
 std::string Result(uint32_t code) { return Line({"result", std::to_string(code)}); }
+
+// The disconnection notices of every connection (kind=disconnection): from
+// number `after` on, waiting up to `wait`; without `after`, only the number
+// the next notice will get. `release` ends the wait of the watcher it names.
+void DisconnectionEvents(VpnService& vpn, const httplib::Request& req, httplib::Response& res) {
+  uint64_t after = UINT64_MAX, wait = 0, watch = 0;
+  if (Number(req, "release", &watch)) {
+    if (watch) vpn.ReleaseWatch(watch);
+    return Reply(res, Result(0));
+  }
+  Number(req, "after", &after);
+  Number(req, "wait", &wait);
+  Number(req, "watch", &watch);
+  uint64_t next = 0;
+  std::string lines;
+  for (uint64_t handle : vpn.Disconnections(after, static_cast<int64_t>(std::min(wait, kLongestPollMs)), watch, &next))
+    lines += Line({"disconnection", std::to_string(handle)});
+  Reply(res, lines + Line({"next", std::to_string(next)}));
+}
 
 }  // namespace
 
@@ -74,6 +94,7 @@ void VpnHttp::Route() {
                      std::to_string(a.firstEvent)}));
   });
   s.Get("/ras/events", [this](const httplib::Request& req, httplib::Response& res) {
+    if (req.get_param_value("kind") == "disconnection") return DisconnectionEvents(vpn_, req, res);
     uint64_t handle = 0, after = 0, wait = 0;
     if (!Number(req, "handle", &handle)) return Bad(res, "events needs a handle");
     Number(req, "after", &after);

@@ -3,6 +3,8 @@
 // served on 127.0.0.1:
 //   /ras/dial?entry=&server=&user=&password=&protocol=   dial HANDLE RESULT FIRST
 //   /ras/events?handle=&after=&wait=                     event STATE ERROR ..., more 0|1
+//   /ras/events?kind=disconnection&after=&wait=&watch=   disconnection HANDLE ..., next N
+//   /ras/events?kind=disconnection&release=WATCH         result 0
 //   /ras/connections                                     connection HANDLE ENTRY ...
 //   /ras/hangup?handle=                                  result CODE
 //   /ras/hangup-entry?entry=  /ras/remove-entry?entry=   result 0   (rasphone -h / -r)

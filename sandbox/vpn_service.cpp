@@ -15,6 +15,10 @@ using ras_service::kErrorAuthenticationFailure, ras_service::kErrorDialAlreadyIn
     ras_service::kStateOpenPort, ras_service::kStateConnectDevice, ras_service::kStateAuthenticate;
 // Ended connections kept for inspection; older ones are forgotten.
 constexpr size_t kMaxKeptConnections = 2000;
+// Disconnection notices kept for watchers that fall behind.
+constexpr size_t kMaxKeptNotices = 1000;
+// Releases of watchers that never came to wait again.
+constexpr size_t kMaxReleasedWatches = 64;
 
 const char* const kRegions[] = {"江苏省南京市 电信", "广东省深圳市 联通", "浙江省杭州市 电信",
                                 "四川省成都市 移动", "湖北省武汉市 电信", "山东省济南市 联通",
@@ -288,6 +292,13 @@ void VpnService::ConnectLocked(Conn& c, int64_t at) {
 }
 
 void VpnService::EndLocked(Conn& c, LinkStatus status, int64_t at) {
+  if (c.record.status == LinkStatus::Dialing || c.record.status == LinkStatus::Connected) {
+    ended_.push_back(c.record.handle);
+    if (ended_.size() > kMaxKeptNotices) {
+      ended_.pop_front();
+      ++endedBase_;
+    }
+  }
   c.record.status = status;
   c.record.endedMs = at;
   c.dropAt = -1;
@@ -342,6 +353,31 @@ std::vector<std::pair<uint64_t, std::string>> VpnService::Listed() {
     if (c.record.status == LinkStatus::Dialing || c.record.status == LinkStatus::Connected)
       out.emplace_back(c.record.handle, c.record.entry);
   return out;
+}
+
+std::vector<uint64_t> VpnService::Disconnections(uint64_t after, int64_t waitMs, uint64_t watch,
+                                                 uint64_t* next) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  const int64_t deadline = NowLocked() + std::max<int64_t>(0, waitMs);
+  for (;;) {
+    const int64_t now = NowLocked();
+    AdvanceLocked(now);
+    const uint64_t end = endedBase_ + ended_.size();
+    *next = end;
+    std::vector<uint64_t> out;
+    for (uint64_t n = std::max(after, endedBase_); n < end; ++n) out.push_back(ended_[n - endedBase_]);
+    const bool released = releasedWatches_.erase(watch) != 0;
+    if (!out.empty() || released || now >= deadline) return out;
+    const int64_t wake = std::min(deadline, NextDueLocked());
+    changed_.wait_for(lock, std::chrono::milliseconds(std::max<int64_t>(1, wake - now)));
+  }
+}
+
+void VpnService::ReleaseWatch(uint64_t watch) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (releasedWatches_.size() >= kMaxReleasedWatches) releasedWatches_.erase(releasedWatches_.begin());
+  releasedWatches_.insert(watch);
+  changed_.notify_all();
 }
 
 uint32_t VpnService::HangUp(uint64_t handle) {

@@ -15,8 +15,10 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <deque>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -102,6 +104,13 @@ class VpnService {
                                                bool* more);
   // Connections the enumeration lists (dialing or connected): handle, entry.
   std::vector<std::pair<uint64_t, std::string>> Listed();
+  // Disconnection notices: every connection that leaves the listing
+  // (dropped, hung up, its dial failed or cut) gets the next number. The
+  // handles of the notices numbered `after` and on, waiting up to waitMs for
+  // one; *next is the number the next notice will get. `watch` names the
+  // waiting client: ReleaseWatch ends its wait (or its next one) at once.
+  std::vector<uint64_t> Disconnections(uint64_t after, int64_t waitMs, uint64_t watch, uint64_t* next);
+  void ReleaseWatch(uint64_t watch);
   uint32_t HangUp(uint64_t handle);
   std::vector<std::string> DefaultEntries();
   // "rasphone -h NAME", "rasphone -r NAME", "ipconfig /release|/renew":
@@ -168,6 +177,9 @@ class VpnService {
   std::vector<ToolCommand> tools_;
   bool released_ = false;
   uint64_t nextHandle_ = 0x5B000;
+  std::deque<uint64_t> ended_;  // handles of the newest disconnection notices
+  uint64_t endedBase_ = 0;      // the number of ended_.front()
+  std::set<uint64_t> releasedWatches_;
   std::mt19937 random_;
 };
 

@@ -5,6 +5,7 @@
 #include "supervision/alarm.h"
 #include "supervision/collaborators.h"
 #include "supervision/connect_flow.h"
+#include "supervision/disconnection_notice.h"
 #include "supervision/line_ops.h"
 #include "supervision/results_log.h"
 #include "vpn/vpn.h"
@@ -15,7 +16,9 @@ namespace {
 
 // The detection passes: true when the link was found down twice, false when
 // the stop flag ended them or a later connect superseded the monitor's run.
-bool LinkDropped(App& app, Line line, int32_t run) {
+// A notice that a connection ended cuts the interval short: the next check
+// comes at once.
+bool LinkDropped(App& app, Line line, int32_t run, DisconnectionNotice& notice) {
   Form& w = app.Window(line);
   int count = 0;
   for (int pass = 1; pass <= 2; ++pass) {
@@ -29,7 +32,7 @@ bool LinkDropped(App& app, Line line, int32_t run) {
                  "已连接成功！正在每" + TrimSpaces(interval) + "秒检测一次，目前第" +
                      std::to_string(count) + "次正常！");
       w.SetText(ctl::kMonitorCount, std::to_string(count));
-      if (!WaitUnlessStopped(app, line, SecondsToMs(DecimalValue(w.Text(ctl::kMonitorInterval)))) ||
+      if (!notice.WaitUnlessStopped(line, SecondsToMs(DecimalValue(w.Text(ctl::kMonitorInterval)))) ||
           Superseded(app, line, run))
         return false;
     }
@@ -93,7 +96,10 @@ void ReleaseLine(App& app, Line line) {
 
 void LinkMonitor(App& app, Line line) {
   const int32_t run = LineRun(app, line);
-  const bool dropped = LinkDropped(app, line, run);
+  // Registered for the whole run and withdrawn as it ends, so that the drop
+  // texts come before the withdrawal.
+  DisconnectionNotice notice(app);
+  const bool dropped = LinkDropped(app, line, run, notice);
   // The line belongs to the connect that superseded this monitor.
   if (Superseded(app, line, run)) return;
   app.Window(line).SetTextColor(ctl::kMessageLine, kBlack);

@@ -10,6 +10,8 @@ class RuntimePosix final : public Runtime {
  public:
   void StartWorker(std::function<void()> routine) override;
   bool Pause(int64_t ms) override;
+  std::unique_ptr<WakeEvent> NewWakeEvent() override;
+  bool PauseOrWake(WakeEvent& wake, int64_t ms) override;
   int64_t NowMs() override;
   LocalTime LocalNow() override;
   void EndProcess(int code) override;

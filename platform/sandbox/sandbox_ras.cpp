@@ -1,6 +1,9 @@
 #include "platform/sandbox/sandbox_ras.h"
 
+#include <random>
+
 #include "platform/codepage.h"
+#include "platform/runtime.h"
 
 namespace rv {
 
@@ -16,7 +19,7 @@ bool Number(const Words& line, size_t index, uint64_t* value) {
 }  // namespace
 
 SandboxRas::SandboxRas(SandboxClient provider, Runtime& runtime)
-    : provider_(std::move(provider)), runtime_(runtime) {}
+    : provider_(std::move(provider)), runtime_(runtime), watchNames_(static_cast<uint64_t>(std::random_device{}()) << 24) {}
 
 SandboxRas::~SandboxRas() {
   std::unique_lock<std::mutex> lock(mutex_);
@@ -75,14 +78,21 @@ uint32_t SandboxRas::Dial(const std::string& phonebook, const uint8_t* params, u
   {
     std::lock_guard<std::mutex> lock(mutex_);
     hungUp_.erase(h);
+  }
+  StartCounted([this, h, first, notifier] { DeliverReports(h, first, notifier); });
+  return 0;
+}
+
+void SandboxRas::StartCounted(std::function<void()> routine) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
     ++deliverers_;
   }
-  runtime_.StartWorker([this, h, first, notifier] {
-    DeliverReports(h, first, notifier);
+  runtime_.StartWorker([this, routine = std::move(routine)] {
+    routine();
     std::lock_guard<std::mutex> lock(mutex_);
     if (--deliverers_ == 0) idle_.notify_all();
   });
-  return 0;
 }
 
 bool SandboxRas::Ended(RasHandle handle) {
@@ -130,6 +140,81 @@ void SandboxRas::DeliverReports(RasHandle handle, uint64_t first, RasNotifier no
       ++next;
     }
     if (!more) return;
+  }
+}
+
+uint32_t SandboxRas::NotifyDisconnection(RasHandle handle, WakeEvent& wake) {
+  std::lock_guard<std::mutex> one(registering_);
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (closing_) return kErrorServiceUnavailable;
+    if (watching_) {
+      registrations_.push_back({handle, &wake});
+      return 0;
+    }
+  }
+  // Notices from now on: the provider says which number the next one gets.
+  auto reply = AskAnswered("/ras/events", {{"kind", "disconnection"}});
+  uint64_t next = 0;
+  bool known = false;
+  if (reply)
+    for (const Words& line : *reply) known = known || (line.size() == 2 && line[0] == "next" && Number(line, 1, &next));
+  if (!known) return kErrorServiceUnavailable;
+  uint64_t watch = 0;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    registrations_.push_back({handle, &wake});
+    watching_ = true;
+    watch = watch_ = ++watchNames_;
+  }
+  StartCounted([this, next, watch] { WatchDisconnections(next, watch); });
+  return 0;
+}
+
+void SandboxRas::CancelDisconnectionNotice(WakeEvent& wake) {
+  std::lock_guard<std::mutex> one(registering_);
+  uint64_t release = 0;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::erase_if(registrations_, [&](const Registration& r) { return r.wake == &wake; });
+    if (registrations_.empty() && watching_) release = watch_;
+  }
+  // Without the release the watcher would end only when its wait runs out.
+  if (release)
+    provider_.Ask("/ras/events", {{"kind", "disconnection"}, {"release", std::to_string(release)}}, kRequestMs);
+}
+
+// Waits on the provider's notices and sets the events registered for them,
+// until nobody is registered any more.
+void SandboxRas::WatchDisconnections(uint64_t after, uint64_t watch) {
+  for (;;) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (closing_ || registrations_.empty()) {
+        watching_ = false;
+        return;
+      }
+    }
+    auto reply = provider_.Ask("/ras/events",
+                               {{"kind", "disconnection"},
+                                {"after", std::to_string(after)},
+                                {"wait", std::to_string(kReportWaitMs)},
+                                {"watch", std::to_string(watch)}},
+                               kReportWaitMs + kRequestMs);
+    if (!reply) {
+      // The listing of the connections still tells; try again shortly.
+      runtime_.Pause(200);
+      continue;
+    }
+    for (const Words& line : *reply) {
+      uint64_t value = 0;
+      if (line.size() != 2 || !Number(line, 1, &value)) continue;
+      if (line[0] == "next") after = value;
+      if (line[0] != "disconnection") continue;
+      std::lock_guard<std::mutex> lock(mutex_);
+      for (const Registration& r : registrations_)
+        if (r.handle == kAllConnections || r.handle == value) r.wake->Set();
+    }
   }
 }
 

@@ -6,8 +6,11 @@
 // dial's reports are fetched on a worker of their own and handed to the
 // notifier in the service's order, as the real service calls its notifier
 // from a thread of its own. Codes and messages are those of the service.
+// Disconnection notices come the same way: while anyone is registered, one
+// worker waits on the provider's notices and sets the registered events.
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -54,6 +57,12 @@ class SandboxRas final : public RasApi {
   uint32_t HangUp(RasHandle handle) override;
   uint32_t EnumEntries(const std::string& phonebook, uint8_t* buffer, uint32_t* bytes,
                        uint32_t* count) override;
+  // The first registration asks the provider where its notices stand (no
+  // answer: 711, and the caller lists as before) and starts the watcher.
+  uint32_t NotifyDisconnection(RasHandle handle, WakeEvent& wake) override;
+  // The last withdrawal releases the watcher's wait at the provider, so it
+  // ends at once.
+  void CancelDisconnectionNotice(WakeEvent& wake) override;
 
   // What the program wrote (texts UTF-8), for tests.
   std::optional<ras_service::StoredEntry> Entry(const std::string& name, const std::string& phonebook);
@@ -61,12 +70,19 @@ class SandboxRas final : public RasApi {
                                                             const std::string& phonebook);
 
  private:
+  struct Registration {
+    RasHandle handle;
+    WakeEvent* wake;
+  };
   void DeliverReports(RasHandle handle, uint64_t first, RasNotifier notifier);
   // A query that changes nothing when repeated, asked up to kQueryAttempts
   // times until the provider answers.
   std::optional<std::vector<sandbox_wire::Words>> AskAnswered(const std::string& path,
                                                               const sandbox_wire::Params& params);
   bool Ended(RasHandle handle);
+  void WatchDisconnections(uint64_t after, uint64_t watch);
+  // Starts a worker counted among those the destructor waits for.
+  void StartCounted(std::function<void()> routine);
 
   const SandboxClient provider_;
   Runtime& runtime_;
@@ -76,6 +92,11 @@ class SandboxRas final : public RasApi {
   std::condition_variable idle_;
   int deliverers_ = 0;
   bool closing_ = false;
+  std::mutex registering_;  // one registration or withdrawal at a time
+  std::vector<Registration> registrations_;
+  bool watching_ = false;  // the watcher runs
+  uint64_t watch_ = 0;     // its name at the provider
+  uint64_t watchNames_;    // where the names of this client's watchers count from
 };
 
 }  // namespace rv

@@ -1,6 +1,7 @@
 #include "platform/sim/scheduler.h"
 
 #include <limits>
+#include <utility>
 
 namespace rv::sim {
 
@@ -10,8 +11,22 @@ thread_local void* tlsTask = nullptr;
 thread_local void* tlsOwner = nullptr;
 }  // namespace
 
+class Scheduler::Event final : public WakeEvent {
+ public:
+  explicit Event(Scheduler& owner) : owner_(owner) {}
+  void Set() override {
+    std::lock_guard<std::mutex> lock(owner_.mutex_);
+    set = true;
+  }
+  bool set = false;  // under the scheduler's lock
+
+ private:
+  Scheduler& owner_;
+};
+
 struct Scheduler::Task {
   std::function<void()> routine;
+  Event* waitingOn = nullptr;  // the event that also ends its wait
   std::thread thread;
   std::condition_variable cv;
   int64_t wakeAt = 0;
@@ -74,6 +89,7 @@ void Scheduler::TaskMain(Task* t) {
 bool Scheduler::Runnable(const Task* t) const {
   if (t->done) return false;
   if (t->wakeAt <= now_) return true;
+  if (t->waitingOn && t->waitingOn->set) return true;
   return t->wantsEvents && !uiQueue_.empty();
 }
 
@@ -111,12 +127,30 @@ void Scheduler::YieldLocked(std::unique_lock<std::mutex>& lock, Task* self) {
 }
 
 void Scheduler::BlockLocked(std::unique_lock<std::mutex>& lock, Task* self, int64_t wakeAt,
-                            bool wantsEvents) {
+                            bool wantsEvents, Event* wake) {
   self->wakeAt = wakeAt;
   self->wantsEvents = wantsEvents;
+  self->waitingOn = wake;
   self->seq = ++seq_;
-  YieldLocked(lock, self);
+  try {
+    YieldLocked(lock, self);
+  } catch (const TaskAbort&) {
+    // The event may be gone once the thread has unwound.
+    self->waitingOn = nullptr;
+    throw;
+  }
   self->wantsEvents = false;
+  self->waitingOn = nullptr;
+}
+
+bool Scheduler::RunQueuedInputLocked(std::unique_lock<std::mutex>& lock) {
+  if (uiQueue_.empty()) return false;
+  auto action = std::move(uiQueue_.front());
+  uiQueue_.pop_front();
+  lock.unlock();
+  action();
+  lock.lock();
+  return true;
 }
 
 void Scheduler::StartWorker(std::function<void()> routine) {
@@ -180,16 +214,37 @@ bool Scheduler::Pause(int64_t ms) {
   }
   // The UI thread keeps handling input while it waits, as a message pump does.
   for (;;) {
-    if (!uiQueue_.empty()) {
-      auto action = std::move(uiQueue_.front());
-      uiQueue_.pop_front();
-      lock.unlock();
-      action();
-      lock.lock();
-      continue;
-    }
+    if (RunQueuedInputLocked(lock)) continue;
     BlockLocked(lock, self, wakeAt, true);
     if (now_ >= wakeAt && uiQueue_.empty()) return true;
+  }
+}
+
+std::unique_ptr<WakeEvent> Scheduler::NewWakeEvent() { return std::make_unique<Event>(*this); }
+
+bool Scheduler::PauseOrWake(WakeEvent& wake, int64_t ms) {
+  Task* self = Self();
+  auto& event = static_cast<Event&>(wake);
+  if (!self) {  // the test driver: the time passes, then the event is looked at
+    Pause(ms);
+    std::lock_guard<std::mutex> lock(mutex_);
+    return std::exchange(event.set, false);
+  }
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (aborting_) throw TaskAbort{};
+  const int64_t wakeAt = now_ + (ms < 0 ? 0 : ms);
+  for (;;) {
+    if (self->isUi && RunQueuedInputLocked(lock)) continue;
+    if (event.set) {
+      event.set = false;
+      return true;
+    }
+    BlockLocked(lock, self, wakeAt, self->isUi, &event);
+    if (event.set) {
+      event.set = false;
+      return true;
+    }
+    if (now_ >= wakeAt && !(self->isUi && !uiQueue_.empty())) return false;
   }
 }
 

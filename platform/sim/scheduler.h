@@ -30,6 +30,9 @@ class Scheduler final : public Runtime {
   // Runtime
   void StartWorker(std::function<void()> routine) override;
   bool Pause(int64_t ms) override;
+  // The event's setting makes its waiter runnable at the current virtual time.
+  std::unique_ptr<WakeEvent> NewWakeEvent() override;
+  bool PauseOrWake(WakeEvent& wake, int64_t ms) override;
   int64_t NowMs() override;
   LocalTime LocalNow() override;
   void EndProcess(int code) override;
@@ -59,13 +62,17 @@ class Scheduler final : public Runtime {
 
  private:
   struct Task;
+  class Event;
   Task* Self();
   Task* NewTask(std::function<void()> routine, bool isUi, bool isService);
   void TaskMain(Task* task);
   bool Runnable(const Task* t) const;
   Task* PickLocked(bool stopBeforeAdvance);
   void YieldLocked(std::unique_lock<std::mutex>& lock, Task* self);
-  void BlockLocked(std::unique_lock<std::mutex>& lock, Task* self, int64_t wakeAt, bool wantsEvents);
+  void BlockLocked(std::unique_lock<std::mutex>& lock, Task* self, int64_t wakeAt, bool wantsEvents,
+                   Event* wake = nullptr);
+  // Runs the UI thread's queued input; true when there was some.
+  bool RunQueuedInputLocked(std::unique_lock<std::mutex>& lock);
   bool RunStep(int64_t limit, bool stopBeforeAdvance);
 
   std::mutex mutex_;

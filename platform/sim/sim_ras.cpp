@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "platform/codepage.h"
+#include "platform/runtime.h"
 #include "platform/sim/scheduler.h"
 #include "platform/sim/sim_process.h"
 
@@ -144,9 +145,10 @@ void SimRas::RunDial(RasHandle handle, DialScript script, RasNotifier notifier) 
         if (cut) notifier(kDialEventMessage, reached, kErrorUserDisconnection);
         return;
       }
-      if (report.error || report.state == kStateDisconnected)
+      if (report.error || report.state == kStateDisconnected) {
         c->status = Status::Failed;
-      else if (report.state == kStateConnected)
+        NoticeEndLocked(handle);
+      } else if (report.state == kStateConnected)
         c->status = Status::Connected;
     }
     notifier(kDialEventMessage, report.state, report.error);
@@ -158,7 +160,10 @@ void SimRas::RunDial(RasHandle handle, DialScript script, RasNotifier notifier) 
     return;
   sched_.Pause(script.dropAfterMs);
   std::lock_guard<std::mutex> lock(mutex_);
-  if (Conn* c = FindLocked(handle); c && c->status == Status::Connected) c->status = Status::Dropped;
+  if (Conn* c = FindLocked(handle); c && c->status == Status::Connected) {
+    c->status = Status::Dropped;
+    NoticeEndLocked(handle);
+  }
 }
 
 uint32_t SimRas::GetErrorString(uint32_t code, char* buffer, uint32_t size) {
@@ -179,8 +184,27 @@ uint32_t SimRas::HangUp(RasHandle handle) {
   auto it = std::find_if(connections_.begin(), connections_.end(),
                          [&](const Conn& c) { return c.handle == handle; });
   if (it == connections_.end()) return kErrorInvalidHandle;
+  if (Listed(*it)) NoticeEndLocked(handle);
   connections_.erase(it);
   return 0;
+}
+
+uint32_t SimRas::NotifyDisconnection(RasHandle handle, WakeEvent& wake) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (notices_ == DisconnectionNotices::Refused) return ras_service::kErrorCallNotImplemented;
+  registrations_.push_back({handle, &wake});
+  return 0;
+}
+
+void SimRas::CancelDisconnectionNotice(WakeEvent& wake) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::erase_if(registrations_, [&](const Registration& r) { return r.wake == &wake; });
+}
+
+void SimRas::NoticeEndLocked(RasHandle handle) {
+  if (notices_ != DisconnectionNotices::Delivered) return;
+  for (const Registration& r : registrations_)
+    if (r.handle == kAllConnections || r.handle == handle) r.wake->Set();
 }
 
 uint32_t SimRas::EnumEntries(const std::string& phonebook, uint8_t* buffer, uint32_t* bytes,
@@ -192,8 +216,11 @@ uint32_t SimRas::EnumEntries(const std::string& phonebook, uint8_t* buffer, uint
 
 void SimRas::HangUpEntry(const std::string& gbkName) {
   std::lock_guard<std::mutex> lock(mutex_);
-  for (const Conn& c : connections_)
-    if (c.entry == gbkName && c.status == Status::Dialing) cutDials_.insert(c.handle);
+  for (const Conn& c : connections_) {
+    if (c.entry != gbkName) continue;
+    if (c.status == Status::Dialing) cutDials_.insert(c.handle);
+    if (Listed(c)) NoticeEndLocked(c.handle);
+  }
   std::erase_if(connections_, [&](const Conn& c) { return c.entry == gbkName; });
 }
 
@@ -228,7 +255,10 @@ void SimRas::DropConnection(const std::string& entry) {
   const std::string gbk = Utf8ToGbkBytes(entry);
   std::lock_guard<std::mutex> lock(mutex_);
   for (Conn& c : connections_)
-    if (c.entry == gbk && c.status == Status::Connected) c.status = Status::Dropped;
+    if (c.entry == gbk && c.status == Status::Connected) {
+      c.status = Status::Dropped;
+      NoticeEndLocked(c.handle);
+    }
 }
 
 void SimRas::DropAt(const std::string& entry, int64_t delayMs) {
@@ -238,6 +268,16 @@ void SimRas::DropAt(const std::string& entry, int64_t delayMs) {
 void SimRas::FailEntryWrites(uint32_t code) {
   std::lock_guard<std::mutex> lock(mutex_);
   entryWriteError_ = code;
+}
+
+void SimRas::SetDisconnectionNotices(DisconnectionNotices mode) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  notices_ = mode;
+}
+
+int SimRas::NoticeRegistrations() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return static_cast<int>(registrations_.size());
 }
 
 void SimRas::FailCredentialWrites(uint32_t code) {

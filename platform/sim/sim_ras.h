@@ -75,6 +75,13 @@ struct SimConnection {
   bool connected = false;  // false: still dialing
 };
 
+// How the service answers a registration for disconnection notices.
+enum class DisconnectionNotices {
+  Delivered,  // the event is set whenever a connection ends
+  Refused,    // the registration fails: the service cannot tell
+  Silent,     // taken, but the event is never set
+};
+
 struct SimDial {
   std::string phonebook, entry, userName, password, server;
   uint32_t result = 0;
@@ -102,6 +109,10 @@ class SimRas final : public RasApi {
   uint32_t HangUp(RasHandle handle) override;
   uint32_t EnumEntries(const std::string& phonebook, uint8_t* buffer, uint32_t* bytes,
                        uint32_t* count) override;
+  // A connection ends when it leaves the listing: dropped, hung up (by
+  // handle or by the phonebook tool), or its dial failed or was cut.
+  uint32_t NotifyDisconnection(RasHandle handle, WakeEvent& wake) override;
+  void CancelDisconnectionNotice(WakeEvent& wake) override;
 
   // Set-up (texts in UTF-8).
   void SetScript(const std::string& server, DialScript script);
@@ -115,6 +126,7 @@ class SimRas final : public RasApi {
   // The next entry or credentials writes answer `code` (0 = work again).
   void FailEntryWrites(uint32_t code);
   void FailCredentialWrites(uint32_t code);
+  void SetDisconnectionNotices(DisconnectionNotices mode);
 
   // Inspection (texts in UTF-8).
   std::optional<SimEntry> Entry(const std::string& name,
@@ -129,6 +141,8 @@ class SimRas final : public RasApi {
   // The handles given to the hang-up call, in order (unknown ones included).
   std::vector<RasHandle> HangUps();
   std::vector<SimDial> Dials();
+  // Registrations for disconnection notices not yet withdrawn.
+  int NoticeRegistrations();
 
   // The service's message for a code, as UTF-8 (empty when it has none).
   static std::string ErrorText(uint32_t code) { return ras_service::ErrorText(code); }
@@ -149,6 +163,12 @@ class SimRas final : public RasApi {
   void HangUpEntry(const std::string& gbkName);
   void RemoveDefaultEntry(const std::string& gbkName);
   static bool Listed(const Conn& c) { return c.status == Status::Dialing || c.status == Status::Connected; }
+  // Tells the registrations that the connection `handle` has ended.
+  void NoticeEndLocked(RasHandle handle);
+  struct Registration {
+    RasHandle handle;
+    WakeEvent* wake;
+  };
 
   Scheduler& sched_;
   std::mutex mutex_;
@@ -160,6 +180,8 @@ class SimRas final : public RasApi {
   std::map<std::string, DialScript> scripts_;
   DialScript defaultScript_ = DialScript::Connects();
   uint32_t entryWriteError_ = 0, credentialWriteError_ = 0;
+  std::vector<Registration> registrations_;
+  DisconnectionNotices notices_ = DisconnectionNotices::Delivered;
   RasHandle nextHandle_ = 0x5A000;
 };
 

@@ -8,6 +8,8 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/runtime.h"
+
 namespace rv::win32 {
 
 namespace {
@@ -84,5 +86,16 @@ uint32_t RasWin32::EnumEntries(const std::string& phonebook, uint8_t* buffer, ui
   *count = n;
   return result;
 }
+
+uint32_t RasWin32::NotifyDisconnection(RasHandle handle, WakeEvent& wake) {
+  HANDLE event = static_cast<HANDLE>(wake.Native());
+  if (!event) return ERROR_INVALID_HANDLE;
+  HRASCONN connection = handle == kAllConnections
+                            ? static_cast<HRASCONN>(INVALID_HANDLE_VALUE)
+                            : reinterpret_cast<HRASCONN>(static_cast<uintptr_t>(handle));
+  return RasConnectionNotificationA(connection, event, RASCN_Disconnection);
+}
+
+void RasWin32::CancelDisconnectionNotice(WakeEvent&) {}
 
 }  // namespace rv::win32

@@ -20,6 +20,13 @@ class RasWin32 final : public RasApi {
   uint32_t HangUp(RasHandle handle) override;
   uint32_t EnumEntries(const std::string& phonebook, uint8_t* buffer, uint32_t* bytes,
                        uint32_t* count) override;
+  // RasConnectionNotificationA with RASCN_Disconnection on the event's own
+  // object. Its code is passed on: a service that cannot notify (Wine's)
+  // refuses, and the caller keeps to listing the connections.
+  uint32_t NotifyDisconnection(RasHandle handle, WakeEvent& wake) override;
+  // The service has no call to withdraw a registration: the caller closing
+  // its event object is what ends this process's part in it.
+  void CancelDisconnectionNotice(WakeEvent& wake) override;
 };
 
 }  // namespace rv::win32

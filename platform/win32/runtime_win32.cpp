@@ -18,16 +18,72 @@ DWORD WINAPI WorkerMain(LPVOID param) {
   return 0;
 }
 
-// Without a timer the wait counts down on the tick clock instead.
-void TimedPause(int64_t ms) {
+class EventWin32 final : public WakeEvent {
+ public:
+  explicit EventWin32(HANDLE h) : h_(h) {}
+  ~EventWin32() override { CloseHandle(h_); }
+  void Set() override { SetEvent(h_); }
+  void* Native() override { return h_; }
+
+ private:
+  HANDLE h_;
+};
+
+// Waits for the objects (the timer and, when given, the event) or for
+// input, handling this thread's messages on every wake by input. Returns
+// the index of the object that ended the wait, or -1 when the wait failed.
+int WaitPumping(const HANDLE* objects, DWORD count, DWORD ms) {
+  for (;;) {
+    DWORD r = MsgWaitForMultipleObjects(count, objects, FALSE, ms, kWakeMask);
+    if (r < WAIT_OBJECT_0 + count) return static_cast<int>(r - WAIT_OBJECT_0);
+    if (r == WAIT_OBJECT_0 + count) {
+      PumpPendingMessages();
+      continue;
+    }
+    return r == WAIT_TIMEOUT ? static_cast<int>(count) : -1;
+  }
+}
+
+// Without a timer the wait counts down on the tick clock instead; the event,
+// when given, ends it early. True when the event did.
+bool TimedPause(int64_t ms, HANDLE event = nullptr) {
   const ULONGLONG end = GetTickCount64() + static_cast<ULONGLONG>(ms);
   for (;;) {
     ULONGLONG now = GetTickCount64();
-    if (now >= end) return;
-    DWORD r = MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(end - now), kWakeMask);
-    if (r == WAIT_TIMEOUT) return;
+    if (now >= end) return false;
+    const DWORD count = event ? 1 : 0;
+    DWORD r = MsgWaitForMultipleObjects(count, &event, FALSE, static_cast<DWORD>(end - now), kWakeMask);
+    if (event && r == WAIT_OBJECT_0) return true;
+    if (r == WAIT_TIMEOUT) return false;
+    if (r == WAIT_FAILED) {
+      // Never spin on a broken handle: sleep out what is left.
+      Sleep(static_cast<DWORD>(end - now));
+      return false;
+    }
     PumpPendingMessages();
   }
+}
+
+// The pumping wait of `ms` on an auto-reset waitable timer, with `event`
+// (when given) beside it. True when the event ended it.
+bool TimerPause(int64_t ms, HANDLE event) {
+  if (ms <= 0) {
+    PumpPendingMessages();
+    return event && WaitForSingleObject(event, 0) == WAIT_OBJECT_0;
+  }
+  HANDLE timer = CreateWaitableTimerW(nullptr, FALSE, nullptr);
+  LARGE_INTEGER due;
+  due.QuadPart = -ms * 10000;
+  if (!timer || !SetWaitableTimer(timer, &due, 0, nullptr, nullptr, FALSE)) {
+    if (timer) CloseHandle(timer);
+    return TimedPause(ms, event);
+  }
+  const HANDLE objects[2] = {timer, event};
+  const int which = WaitPumping(objects, event ? 2 : 1, INFINITE);
+  CloseHandle(timer);
+  // WAIT_FAILED: the tick clock takes over.
+  if (which < 0) return TimedPause(ms, event);
+  return which == 1;
 }
 
 }  // namespace
@@ -56,32 +112,18 @@ void RuntimeWin32::StartWorker(std::function<void()> routine) {
 }
 
 bool RuntimeWin32::Pause(int64_t ms) {
-  if (ms <= 0) {
-    PumpPendingMessages();
-    return true;
-  }
-  HANDLE timer = CreateWaitableTimerW(nullptr, FALSE, nullptr);
-  LARGE_INTEGER due;
-  due.QuadPart = -ms * 10000;
-  if (!timer || !SetWaitableTimer(timer, &due, 0, nullptr, nullptr, FALSE)) {
-    if (timer) CloseHandle(timer);
-    TimedPause(ms);
-    return true;
-  }
-  for (;;) {
-    DWORD r = MsgWaitForMultipleObjects(1, &timer, FALSE, INFINITE, kWakeMask);
-    if (r == WAIT_OBJECT_0) break;
-    if (r == WAIT_OBJECT_0 + 1) {
-      PumpPendingMessages();
-      continue;
-    }
-    // WAIT_FAILED: never spin on a broken handle.
-    CloseHandle(timer);
-    TimedPause(ms);
-    return true;
-  }
-  CloseHandle(timer);
+  TimerPause(ms, nullptr);
   return true;
+}
+
+std::unique_ptr<WakeEvent> RuntimeWin32::NewWakeEvent() {
+  HANDLE h = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  if (!h) return nullptr;
+  return std::make_unique<EventWin32>(h);
+}
+
+bool RuntimeWin32::PauseOrWake(WakeEvent& wake, int64_t ms) {
+  return TimerPause(ms, static_cast<HANDLE>(wake.Native()));
 }
 
 int64_t RuntimeWin32::NowMs() { return static_cast<int64_t>(GetTickCount64()); }

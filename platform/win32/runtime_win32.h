@@ -11,6 +11,10 @@ class RuntimeWin32 final : public Runtime {
   // The pumping wait: an auto-reset waitable timer and MsgWaitForMultipleObjects,
   // handling this thread's messages on every other return.
   bool Pause(int64_t ms) override;
+  // An auto-reset event object; the Remote Access Service can signal it.
+  std::unique_ptr<WakeEvent> NewWakeEvent() override;
+  // The pumping wait with the event beside the timer.
+  bool PauseOrWake(WakeEvent& wake, int64_t ms) override;
   int64_t NowMs() override;
   LocalTime LocalNow() override;
   void EndProcess(int code) override;

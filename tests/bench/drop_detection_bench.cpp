@@ -1,6 +1,7 @@
 // How soon the link monitor notices a drop, against the interval the user
-// set, in the simulator under virtual time; and how soon a click on 按钮_断开
-// is handled while the monitor checks continuously.
+// set, with the checks alone and with the service's disconnection notice
+// beside them, in the simulator under virtual time; and how soon a click on
+// 按钮_断开 is handled while the monitor checks continuously.
 //
 // Each listing of the connections is given a cost of virtual time, as the
 // real service takes time to answer: without it a monitor that checks with
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <random>
 
+#include "platform/sim/sim_ras.h"
 #include "support/static_line.h"
 
 namespace {
@@ -27,8 +29,10 @@ struct Stats {
 
 // One connect, then a drop at a random moment; returns the virtual delay
 // until the monitor reports it, or -1.
-int64_t DetectionDelay(const char* interval, std::mt19937& random, int& checks) {
+int64_t DetectionDelay(const char* interval, rv::sim::DisconnectionNotices notices, std::mt19937& random,
+                       int& checks) {
   rv::test::StaticLine line;
+  line.world.ras.SetDisconnectionNotices(notices);
   line.checked.listingCostMs = kListingCostMs;
   line.W().SetText("编辑框_监控时间秒", interval);
   if (!line.ConnectAndWatch()) return -1;
@@ -60,28 +64,43 @@ void DisconnectLatency() {
               static_cast<long long>(line.Now() - clicked), realUs, line.checked.listings - before);
 }
 
+
+// One interval's drops, each at a random moment; false when one went unseen.
+bool Measure(const char* interval, rv::sim::DisconnectionNotices notices, std::mt19937& random, Stats& delay,
+             Stats& checks) {
+  for (int i = 0; i < kTrials; ++i) {
+    int n = 0;
+    const int64_t d = DetectionDelay(interval, notices, random, n);
+    if (d < 0) return false;
+    delay.Add(d);
+    checks.Add(n);
+  }
+  return true;
+}
+
 }  // namespace
 
 int main() {
   std::mt19937 random(7);
-  std::printf("drop detection in the simulator (%d drops each, listing cost %lld ms)\n", kTrials,
-              static_cast<long long>(kListingCostMs));
-  std::printf("%-10s %10s %10s %10s %14s\n", "interval", "min ms", "mean ms", "max ms", "checks/drop");
+  std::printf("drop detection in the simulator (%d drops each, listing cost %lld ms): "
+              "checks alone | with the disconnection notice\n",
+              kTrials, static_cast<long long>(kListingCostMs));
+  std::printf("%-10s %8s %8s %8s %8s | %8s %8s %8s %8s\n", "interval", "min ms", "mean ms", "max ms", "checks",
+              "min ms", "mean ms", "max ms", "checks");
   for (const char* interval : {"0.5", "0.01", "0.0001"}) {
-    Stats delay, checks;
-    for (int i = 0; i < kTrials; ++i) {
-      int n = 0;
-      const int64_t d = DetectionDelay(interval, random, n);
-      if (d < 0) {
+    Stats delay[2], checks[2];
+    const rv::sim::DisconnectionNotices modes[2] = {rv::sim::DisconnectionNotices::Refused,
+                                                    rv::sim::DisconnectionNotices::Delivered};
+    for (int m = 0; m < 2; ++m)
+      if (!Measure(interval, modes[m], random, delay[m], checks[m])) {
         std::printf("%s: drop not detected\n", interval);
         return 1;
       }
-      delay.Add(d);
-      checks.Add(n);
-    }
-    std::printf("%-10s %10lld %10.1f %10lld %14.1f\n", interval, static_cast<long long>(delay.min),
-                static_cast<double>(delay.sum) / delay.n, static_cast<long long>(delay.max),
-                static_cast<double>(checks.sum) / checks.n);
+    std::printf("%-10s", interval);
+    for (int m = 0; m < 2; ++m)
+      std::printf(" %8lld %8.1f %8lld %8.1f%s", static_cast<long long>(delay[m].min),
+                  static_cast<double>(delay[m].sum) / delay[m].n, static_cast<long long>(delay[m].max),
+                  static_cast<double>(checks[m].sum) / checks[m].n, m == 0 ? " |" : "\n");
   }
   DisconnectLatency();
   return 0;

@@ -1,9 +1,11 @@
 // The real 64-bit program under Wine against the sandbox provider in this
 // process: the time from the click on 按钮_连接 to the dial request reaching
 // the provider, and from a drop in the provider to the program's drop text
-// at the default check interval (0.5 s), each the median of several runs.
-// Both are read on the provider's clock; the drop time includes the
-// driver's polling of the message line (about 20 ms a round).
+// at the default check interval (0.5 s), the monitor woken by the service's
+// disconnection notice, each the median of several runs.
+// Both are read on the provider's clock. The drop text is looked for by the
+// driver inside the program's Wine session every millisecond (timed-text),
+// so the figure holds only the driver's answer of the harness's round trips.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -49,10 +51,11 @@ int main() {
     return 1;
   }
   sandbox::VpnService& vpn = run.provider.vpn();
-  StaticWindowUser user(*run.driver);
+  Driver& driver = *run.driver;
+  StaticWindowUser user(driver);
 
   Series click{"click on 按钮_连接 -> dial request at provider", {}};
-  Series drop{"provider drop -> drop text (interval 0.5 s)", {}};
+  Series drop{"provider drop -> drop text (0.5 s, notice)", {}};
   std::mt19937 random(7);
   for (int run = 0; run < kRuns; ++run) {
     const size_t before = Dials(vpn);
@@ -65,7 +68,7 @@ int main() {
     std::this_thread::sleep_for(std::chrono::milliseconds(random() % 500));
     const int64_t dropAt = vpn.NowMs();
     vpn.DropAll();
-    if (!user.WaitText(kMessage, [](const std::string& t) { return t == kBackToLocal; }, 10000)) break;
+    if (!driver.Call(std::string("timed-text ") + kMessage + " 10000 " + kBackToLocal).ok) break;
     drop.ms.push_back(vpn.NowMs() - dropAt);
     if (!user.WaitText("按钮_连接", [&](const std::string&) { return user.Enabled("按钮_连接"); }, 5000)) break;
   }

@@ -16,6 +16,7 @@
 #include "core/app.h"
 #include "core/notice_box.h"
 #include "iplookup/public_ip_query.h"
+#include "platform/posix/runtime_posix.h"
 #include "ui/headless/headless_view.h"
 #include "vpn/vpn.h"
 
@@ -23,22 +24,6 @@ namespace rv {
 namespace {
 
 using namespace std::chrono_literals;
-
-class RealRuntime final : public Runtime {
- public:
-  void StartWorker(std::function<void()> routine) override { std::thread(std::move(routine)).detach(); }
-  bool Pause(int64_t ms) override {
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-    return true;
-  }
-  int64_t NowMs() override {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-  }
-  LocalTime LocalNow() override { return {}; }
-  void EndProcess(int) override { std::abort(); }
-};
 
 // A message box that stays open until the test closes it.
 class HeldDialogs final : public DialogApi {
@@ -99,7 +84,7 @@ std::string Message(int worker, int i) {
 TEST(FormThreads, WorkersWriteWhileTheUiThreadWaitsInPumpsAndModalBoxes) {
   constexpr int kWorkers = 4;
   constexpr int kWrites = 1500;
-  RealRuntime runtime;
+  RuntimePosix runtime;
   HeldDialogs dialogs;
   App app;
   app.platform.runtime = &runtime;
@@ -180,7 +165,7 @@ TEST(FormThreads, WorkersWriteWhileTheUiThreadWaitsInPumpsAndModalBoxes) {
 // never the other's, and the message line ends as the last line logged.
 TEST(FormThreads, TwoQueriesLogEachLineTheyShowedExactlyOnce) {
   constexpr int kLines = 20000;
-  RealRuntime runtime;
+  RuntimePosix runtime;
   App app;
   app.platform.runtime = &runtime;
   HeadlessView view(runtime);

@@ -385,6 +385,51 @@ TEST_F(SandboxRasTest, ThePhonebookToolAndIpconfigActOnTheProviderAndOtherComman
                                              "ipconfig /release", "ipconfig /renew"}));
 }
 
+// Disconnection notices come through the provider's events channel: the
+// end of a connection sets the events registered for it or for all, the
+// withdrawn ones are left alone, and the watcher ends as the last goes.
+TEST_F(SandboxRasTest, DisconnectionNoticesSetTheEventsRegisteredForTheConnectionThatEnded) {
+  Reports ra, rb;
+  const RasHandle a = Dialed("a", "vpn1.example", ra), b = Dialed("b", "vpn2.example", rb);
+  ASSERT_TRUE(ra.WaitFor(Connecting().size()));
+  ASSERT_TRUE(rb.WaitFor(Connecting().size()));
+  auto all = runtime.NewWakeEvent(), forA = runtime.NewWakeEvent();
+  ASSERT_EQ(ras->NotifyDisconnection(kAllConnections, *all), 0u);
+  ASSERT_EQ(ras->NotifyDisconnection(a, *forA), 0u);
+
+  ASSERT_EQ(provider.vpn().Drop(b), 1);
+  EXPECT_TRUE(runtime.PauseOrWake(*all, 3000));
+  EXPECT_FALSE(runtime.PauseOrWake(*forA, 300));
+  EXPECT_EQ(ras->HangUp(a), 0u);
+  EXPECT_TRUE(runtime.PauseOrWake(*forA, 3000));
+  EXPECT_TRUE(runtime.PauseOrWake(*all, 3000));
+
+  auto withdrawn = runtime.NewWakeEvent();
+  ASSERT_EQ(ras->NotifyDisconnection(kAllConnections, *withdrawn), 0u);
+  ras->CancelDisconnectionNotice(*withdrawn);
+  ras->CancelDisconnectionNotice(*forA);
+  Reports rc;
+  const RasHandle c = Dialed("c", "vpn3.example", rc);
+  ASSERT_TRUE(rc.WaitFor(Connecting().size()));
+  ASSERT_EQ(provider.vpn().Drop(c), 1);
+  EXPECT_TRUE(runtime.PauseOrWake(*all, 3000));
+  EXPECT_FALSE(runtime.PauseOrWake(*withdrawn, 300));
+  ras->CancelDisconnectionNotice(*all);
+  // The release ended the watcher's wait at the provider (begun with the
+  // last notice, 300 ms ago): the service's end does not wait out the rest.
+  const auto before = std::chrono::steady_clock::now();
+  ras.reset();
+  EXPECT_LT(std::chrono::steady_clock::now() - before, 1000ms);
+}
+
+TEST_F(SandboxRasTest, WithoutTheProviderNoNoticeIsPromisedAndTheCallerListsAsBefore) {
+  auto event = runtime.NewWakeEvent();
+  SandboxRas stranger(Client(sandbox::NewControlKey()), runtime);
+  EXPECT_EQ(stranger.NotifyDisconnection(kAllConnections, *event), kErrorServiceUnavailable);
+  provider.Stop();
+  EXPECT_EQ(ras->NotifyDisconnection(kAllConnections, *event), kErrorServiceUnavailable);
+}
+
 TEST_F(SandboxRasTest, WithoutTheProviderTheServiceCannotStartAndADialInProgressFails) {
   ASSERT_EQ(provider.RunCommand("server slow.example accept step 400"), "ok");
   Reports reports;

@@ -152,7 +152,9 @@ TEST(StaticConnect, AConnectAtOnceAfterADisconnectIsCutByThePhonebookToolAndSays
   StaticLine line;
   ASSERT_TRUE(line.ConnectAndWatch());
   line.Click(kDisconnectButton);
-  ASSERT_TRUE(line.world.RunUntil([&] { return line.Enabled(kConnect); }, 5000));
+  // The monitor, woken by the hang-up, may give 按钮_连接 back before the
+  // disconnect is through; the click comes once it is.
+  ASSERT_TRUE(line.RunUntilMessage(kDisconnected, 5000));
   line.Click(kConnect);
   const std::string cut = sim::SimRas::ErrorText(631);
   ASSERT_FALSE(cut.empty());

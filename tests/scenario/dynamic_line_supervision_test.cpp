@@ -76,6 +76,25 @@ TEST_F(DynamicLine, TheMonitorReleasesTheListsOnADrop) {
   for (const char* c : {"按钮_连接", kList1, kList2}) EXPECT_TRUE(W().Enabled(c)) << c;
 }
 
+// The dynamic window's monitor is woken by the service's notice as the
+// static one is: at a 30-second interval the drop is declared at once, and
+// the monitor withdraws its registration as it ends.
+TEST_F(DynamicLine, TheMonitorDeclaresADropAtOnceOnTheServicesNotice) {
+  W().SetChecked("选择框_掉线重拨", false);
+  W().SetText("编辑框_监控时间秒", "30");
+  ConnectAndMonitor();
+  world.Run(10000);
+  EXPECT_EQ(world.ras.NoticeRegistrations(), 1);
+  world.ras.DropConnection(EntryName("1"));
+  const int64_t dropped = world.sched.NowMs();
+  ASSERT_TRUE(world.RunUntilText(kWin, "编辑框_接收信息",
+                                 "注意：已断开连接！已回到本地连接ip，请重新【连接】换ip！", 100));
+  EXPECT_EQ(world.sched.NowMs(), dropped);
+  for (const char* c : {"按钮_连接", kList1, kList2}) EXPECT_TRUE(W().Enabled(c)) << c;
+  world.Run(1);
+  EXPECT_EQ(world.ras.NoticeRegistrations(), 0);
+}
+
 TEST_F(DynamicLine, TheAdvancedWindowsDropTestActsOnTheDynamicLine) {
   ConnectAndMonitor();
   world.OnUi([this] { world.app.forms.Load("AdvancedSettingsWindow"); });

@@ -51,6 +51,8 @@ class CheckedRas final : public RasApi {
   uint32_t EnumEntries(const std::string& pb, uint8_t* b, uint32_t* bytes, uint32_t* c) override {
     return inner_.EnumEntries(pb, b, bytes, c);
   }
+  uint32_t NotifyDisconnection(RasHandle h, WakeEvent& wake) override { return inner_.NotifyDisconnection(h, wake); }
+  void CancelDisconnectionNotice(WakeEvent& wake) override { inner_.CancelDisconnectionNotice(wake); }
 
  private:
   RasApi& inner_;
@@ -66,6 +68,8 @@ class StaticLine {
     world.http.Serve(kIpEchoB, "var ipInfo = {ip:'1.2.3.4',address:'浙江'};");
     if (start) Start();
   }
+  // The program's threads end before the wrapper they may still call goes.
+  ~StaticLine() { world.sched.Shutdown(); }
   void Start() {
     world.Start();
     world.Type(kStatic, "编辑框_服务器地址", kServerAddress);

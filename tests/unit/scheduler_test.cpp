@@ -4,20 +4,37 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 namespace rv::sim {
 namespace {
 
+// What the simulated threads did, each line stamped with its virtual time.
+class TimeLog {
+ public:
+  explicit TimeLog(Scheduler& s) : s_(s) {}
+  void Note(const std::string& what) {
+    std::lock_guard<std::mutex> lock(m_);
+    lines_.push_back(std::to_string(s_.NowMs()) + " " + what);
+  }
+  std::vector<std::string> Lines() {
+    std::lock_guard<std::mutex> lock(m_);
+    return lines_;
+  }
+
+ private:
+  Scheduler& s_;
+  std::mutex m_;
+  std::vector<std::string> lines_;
+};
+
 TEST(Scheduler, VirtualTimeAdvancesOnlyWhenEveryThreadWaits) {
   Scheduler s;
-  std::vector<std::string> log;
-  std::mutex m;
-  auto note = [&](std::string t) {
-    std::lock_guard<std::mutex> lock(m);
-    log.push_back(std::to_string(s.NowMs()) + " " + t);
-  };
+  TimeLog log(s);
+  auto note = [&](std::string t) { log.Note(t); };
   s.StartWorker([&] {
     note("a0");
     s.Pause(300);
@@ -31,7 +48,7 @@ TEST(Scheduler, VirtualTimeAdvancesOnlyWhenEveryThreadWaits) {
     note("b400");
   });
   s.RunFor(1000);
-  EXPECT_EQ(log, (std::vector<std::string>{"0 a0", "0 b0", "300 a300", "400 b400", "500 a500"}));
+  EXPECT_EQ(log.Lines(), (std::vector<std::string>{"0 a0", "0 b0", "300 a300", "400 b400", "500 a500"}));
   EXPECT_EQ(s.NowMs(), 1000);
   EXPECT_EQ(s.LiveProgramThreads(), 0);
 }
@@ -133,6 +150,47 @@ TEST(Scheduler, SameScenarioSameOrderEveryRun) {
   };
   std::string first = run();
   for (int i = 0; i < 5; ++i) EXPECT_EQ(run(), first);
+}
+
+
+// A wait beside an event ends at the virtual moment the event is set, and
+// only the waiter it was set for wakes early.
+TEST(Scheduler, AnEventEndsAWaitAtTheMomentItIsSet) {
+  Scheduler s;
+  auto event = s.NewWakeEvent();
+  TimeLog log(s);
+  auto note = [&](std::string t) { log.Note(t); };
+  s.StartWorker([&] {
+    note(s.PauseOrWake(*event, 1000) ? "woken" : "timed out");
+    note(s.PauseOrWake(*event, 1000) ? "woken" : "timed out");
+    event->Set();  // set before the wait: it ends at once, and is reset
+    note(s.PauseOrWake(*event, 1000) ? "woken" : "timed out");
+    note(s.PauseOrWake(*event, 100) ? "woken" : "timed out");
+  });
+  s.StartWorker([&] {
+    s.Pause(250);
+    note("plain");
+  });
+  s.At(300, [&] { event->Set(); });
+  s.RunFor(5000);
+  EXPECT_EQ(log.Lines(), (std::vector<std::string>{"250 plain", "300 woken", "1300 timed out", "1300 woken", "1400 timed out"}));
+}
+
+// A thread ended while it waits beside an event unwinds without touching it.
+TEST(Scheduler, ShutdownUnwindsAThreadWaitingOnAnEvent) {
+  auto s = std::make_unique<Scheduler>();
+  bool unwound = false;
+  s->StartWorker([&] {
+    auto event = s->NewWakeEvent();
+    struct Guard {
+      bool& flag;
+      ~Guard() { flag = true; }
+    } guard{unwound};
+    s->PauseOrWake(*event, 60000);
+  });
+  s->RunFor(10);
+  s->Shutdown();
+  EXPECT_TRUE(unwound);
 }
 
 }  // namespace

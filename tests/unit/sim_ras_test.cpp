@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/codepage.h"
 #include "platform/ras_records.h"
+#include "platform/runtime.h"
 #include "platform/sim/scheduler.h"
 
 namespace rv::sim {
@@ -137,6 +139,71 @@ TEST_F(SimRasTest, ScriptForAServerWithAPortFallsBackToTheHost) {
   ras::Record params = ras::BuildDialParams("e", "u", "p");
   RasHandle handle = 0;
   EXPECT_EQ(ras.Dial("c:\\pptp.pbk", params.data(), ras::kDialParamsSize, nullptr, &handle), 809u);
+}
+
+
+// The end of a connection sets the events registered for it or for all,
+// however it ends; nothing else does, and a withdrawn registration is never
+// touched again.
+TEST_F(SimRasTest, EveryEndOfAConnectionSetsTheEventsRegisteredForIt) {
+  ras::Record entry = ras::BuildEntryRecord("vpn.example.test", 1);
+  ASSERT_EQ(ras.SetEntryProperties("c:\\pptp.pbk", "e", entry.data(), ras::kEntrySize), 0u);
+  ras::Record params = ras::BuildDialParams("e", "u", "p");
+  auto dial = [&] {
+    RasHandle h = 0;
+    EXPECT_EQ(ras.Dial("c:\\pptp.pbk", params.data(), ras::kDialParamsSize, [](uint32_t, uint32_t, uint32_t) {}, &h), 0u);
+    sched.RunFor(3000);
+    return h;
+  };
+  const struct {
+    const char* how;
+    std::function<void(RasHandle)> end;
+    bool failsToDial;
+  } cases[] = {
+      {"dropped", [&](RasHandle) { ras.DropConnection("e"); }, false},
+      {"hung up", [&](RasHandle h) { EXPECT_EQ(ras.HangUp(h), 0u); }, false},
+      {"dropped by its script", [&](RasHandle) {}, false},
+      {"dial refused the account", [&](RasHandle) {}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    const std::string how = c.how;
+    if (how == "dropped by its script") ras.SetDefaultScript(DialScript::Connects().DropsAfter(2000));
+    if (c.failsToDial) ras.SetDefaultScript(DialScript::FailsAt(5, kErrorAuthenticationFailure));
+    const RasHandle other = ras.AddForeignConnection("other");
+    auto all = sched.NewWakeEvent(), mine = sched.NewWakeEvent(), theOther = sched.NewWakeEvent();
+    ASSERT_EQ(ras.NotifyDisconnection(kAllConnections, *all), 0u);
+    ASSERT_EQ(ras.NotifyDisconnection(other, *theOther), 0u);
+    const RasHandle h = dial();
+    ASSERT_EQ(ras.NotifyDisconnection(h, *mine), 0u);
+    c.end(h);
+    sched.RunFor(1000);
+    // A dial that failed ended before anyone registered for its handle.
+    EXPECT_EQ(sched.PauseOrWake(*mine, 0), !c.failsToDial);
+    EXPECT_TRUE(sched.PauseOrWake(*all, 0));
+    EXPECT_FALSE(sched.PauseOrWake(*theOther, 0));
+
+    ras.CancelDisconnectionNotice(*all);
+    ras.CancelDisconnectionNotice(*mine);
+    ras.CancelDisconnectionNotice(*theOther);
+    EXPECT_EQ(ras.NoticeRegistrations(), 0);
+    EXPECT_EQ(ras.HangUp(other), 0u);
+    EXPECT_FALSE(sched.PauseOrWake(*theOther, 0));
+    ras.SetDefaultScript(DialScript::Connects());
+    for (const auto& conn : ras.Connections()) ras.HangUp(conn.handle);
+  }
+}
+
+TEST_F(SimRasTest, AServiceThatCannotNotifyRefusesAndASilentOneNeverSets) {
+  auto event = sched.NewWakeEvent();
+  ras.SetDisconnectionNotices(DisconnectionNotices::Refused);
+  EXPECT_EQ(ras.NotifyDisconnection(kAllConnections, *event), ras_service::kErrorCallNotImplemented);
+  EXPECT_EQ(ras.NoticeRegistrations(), 0);
+  ras.SetDisconnectionNotices(DisconnectionNotices::Silent);
+  ASSERT_EQ(ras.NotifyDisconnection(kAllConnections, *event), 0u);
+  EXPECT_EQ(ras.HangUp(ras.AddForeignConnection("x")), 0u);
+  EXPECT_FALSE(sched.PauseOrWake(*event, 0));
+  ras.CancelDisconnectionNotice(*event);
 }
 
 }  // namespace

@@ -195,6 +195,20 @@ TEST_F(NetProbe, SandboxCleanupNeverFollowsAJunctionOrDirectoryLinkOutOfItsStore
   EXPECT_FALSE(fs::exists(root + "/History/visit.dat"));
 }
 
+// The service's disconnection notice through the real call: Wine's service
+// cannot give it, so the link monitor keeps to its checks; the event and the
+// wait beside it work as the monitor uses them.
+TEST_F(NetProbe, TheDisconnectionNoticeFallsBackToPollingWhereTheServiceRefusesIt) {
+  ProbeRun run = Probe({"ras-notice"});
+  ASSERT_EQ(run.exitCode, 0);
+  const std::string registered = run.Value("registered");
+  ASSERT_FALSE(registered.empty());
+  EXPECT_NE(registered, "0") << "Wine's service now gives the notice: the monitor would use it";
+  EXPECT_EQ(run.Value("monitor"), registered == "0" ? "notice" : "polling");
+  EXPECT_EQ(run.Value("quiet"), "timed-out");
+  EXPECT_EQ(run.Value("set"), "woken");
+}
+
 // The real program on the real platform (sandbox mode off): the static
 // window's buttons and drop-cut box under Wine, where neither named
 // connection exists and the default phonebook is empty.

@@ -46,6 +46,20 @@ void AddTimingCommands(CommandTable& table) {
        }
        return {};
      }},
+    {"timed-text",
+     // timed-text CONTROL TIMEOUT TEXT: waits as wait-text does, looking
+     // every millisecond, for a text that something outside the program
+     // brings on; "us=N" from the command's arrival.
+     [](Context& c, const Args& a, Output& out) -> std::string {
+       HWND h;
+       if (std::string e = Control(c, a, 1, &h); !e.empty()) return e;
+       if (a.size() < 4) return "usage: timed-text CONTROL TIMEOUT TEXT";
+       const std::string want = Rest(a, 3);
+       const double shown = PollUs(NowUs(), std::max(0, Number(a[2])), 1, [&] { return TextOf(h) == want; });
+       if (shown < 0) return "timeout, text is " + Escape(TextOf(h));
+       out.push_back("us=" + Micros(shown));
+       return {};
+     }},
     {"sleep",
      [](Context&, const Args& a, Output&) -> std::string {
        Sleep(static_cast<DWORD>(std::max(0, a.size() > 1 ? Number(a[1]) : 0)));

@@ -15,6 +15,11 @@
 //   netprobe attributes PATH       attributes=HEX, the file attributes of PATH
 //   netprobe sandbox-clear ROOT    the browser cleanup on the sandbox's stores
 //                                  under ROOT, then "cleared"
+//   netprobe ras-notice            the service's disconnection notice: registered=
+//                                  CODE, monitor=notice|polling (what the link
+//                                  monitor makes of it), then quiet= and set=
+//                                  (woken|timed-out): a 200 ms wait on the event
+//                                  untouched, and one after setting it
 #include <windows.h>
 #include <wininet.h>
 #include <winioctl.h>
@@ -34,6 +39,7 @@
 #include "platform/net_connections.h"
 #include "platform/win32/wide.h"
 #include "platform/win32/win32_platform.h"
+#include "supervision/disconnection_notice.h"
 
 namespace {
 
@@ -152,6 +158,20 @@ int Run(rv::App& app, const std::vector<std::string>& args) {
     rv::ClearBrowserTraces(app);
     app.platform.browserStore = &store;
     Print("cleared", "yes");
+  } else if (command == "ras-notice") {
+    rv::Runtime& rt = *app.platform.runtime;
+    auto event = rt.NewWakeEvent();
+    if (!event) return 1;
+    const uint32_t code = app.platform.ras->NotifyDisconnection(rv::kAllConnections, *event);
+    Print("registered", std::to_string(code));
+    {
+      rv::DisconnectionNotice notice(app);
+      Print("monitor", notice.registered() ? "notice" : "polling");
+    }
+    Print("quiet", rt.PauseOrWake(*event, 200) ? "woken" : "timed-out");
+    event->Set();
+    Print("set", rt.PauseOrWake(*event, 5000) ? "woken" : "timed-out");
+    if (code == 0) app.platform.ras->CancelDisconnectionNotice(*event);
   } else {
     std::fprintf(stderr, "unknown command\n");
     return 2;
