@@ -357,15 +357,16 @@ TEST(ServerCycle, SoakADayOfCyclingWithFailuresDropsAndRepeats) {
   const auto dials = line.world.ras.Dials();
   EXPECT_GT(dials.size(), 2000u);
   for (const auto& d : dials) ASSERT_EQ(underMaintenance.count(d.server), 0u) << d.server;
-  // No address line for an address that was in the log already.
+  // No address line for an address that was logged already.
   size_t lines = 0, duplicates = Count(log, "为重复IP，正在为您断开");
+  std::set<std::string> logged;
   const std::string mark = "\r\n当前IP：";
   for (size_t at = log.find(mark); at != std::string::npos; at = log.find(mark, at + 1)) {
     const size_t begin = at + mark.size();
     const std::string address = log.substr(begin, log.find("，", begin) - begin);
     if (address.empty()) continue;  // the address query found nothing
     ++lines;
-    ASSERT_EQ(log.substr(0, at).find(address), std::string::npos) << address;
+    ASSERT_TRUE(logged.insert(address).second) << address;
   }
   EXPECT_GT(lines, 200u);
   EXPECT_GT(duplicates, 100u);

@@ -189,8 +189,13 @@ TEST_F(ProviderFaults, KilledAndRestartedDuringADialWhileWatchedAndDuringTheAddr
 // Every echo site broken the same way: the query gives up within its time
 // limits, says so in the message line and the log, and the line stays up.
 TEST_F(ProviderFaults, BrokenEchoAnswersEndTheQueryReadablyAndTheLineStaysUsable) {
-  Launch("30");  // the monitor's text stays out of the way of the query's
-  ConnectAndSeeTheAddress("30");
+  // The monitor writes the message line at its first check, which may come
+  // after the address line: the query is asked once it has, and the next
+  // check is ten minutes away.
+  Launch("600");
+  ConnectAndSeeTheAddress("600");
+  ASSERT_TRUE(user->WaitText(ctl::kMonitorCount, [](const std::string& t) { return t == "1"; }, 15000))
+      << user->Text(ctl::kMonitorCount);
   bool shot = false;
   for (const char* mode : {"cut", "endless", "fail", "redirect"}) {
     SCOPED_TRACE(mode);
