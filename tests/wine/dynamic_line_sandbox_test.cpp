@@ -26,7 +26,7 @@ constexpr const char* kCities =
     R"({"name":"宁波","status":"0","address":"nb.sandbox"},)"
     R"({"name":"温州","status":"1","address":"wz.sandbox"}])";
 constexpr const char* kMaintenance = "\r\nnb.sandbox此城市 维护中 ，自动换下一个城市连接\r\n";
-constexpr const char* kStopped = "注意：已手动停止并成功断开连接，请重新连接使用。";
+using says::kStopped;
 
 class DynamicLineAgainstSandbox : public WineSession {
  protected:

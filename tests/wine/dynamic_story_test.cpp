@@ -33,7 +33,7 @@ using sandbox::LinkStatus;
 constexpr const char* kLocale = "zh_CN.UTF-8";
 constexpr const char* kMenuExit = "菜 单/退出";
 constexpr const char* kMenuTopUp = "菜 单/自助订购-即时到账";
-constexpr const char* kStopped = "注意：已手动停止并成功断开连接，请重新连接使用。";
+using says::kStopped;
 constexpr const char* kMaintenance = "zj-nb.sandbox此城市 维护中 ，自动换下一个城市连接";
 constexpr int kF1 = 112;
 

@@ -22,9 +22,9 @@ namespace {
 using ctl::kMessageLine;
 using ctl::kResultsLog;
 constexpr const char* kServer = "vpn1.sandbox";
-constexpr const char* kStopped = "注意：已手动停止并成功断开连接，请重新连接使用。";
-constexpr const char* kBackToLocal = "注意：已断开连接！已回到本地连接ip，请重新【连接】换ip！";
-constexpr const char* kRedialing = "注意：出现掉线情况，正在拼命为您重拨修复中...";
+using says::kStopped;
+using says::kBackToLocal;
+using says::kRedialing;
 constexpr const char* kQueryFailed = "当前ip查询失败，断开换个ip再试！";
 constexpr const char* kEmptyResult = "当前IP：，地区：";
 // The window's thread must answer a message within this.

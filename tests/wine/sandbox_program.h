@@ -12,6 +12,14 @@
 
 namespace rv::wine {
 
+// The program's message-line texts the tests wait for, written out here so
+// that a changed text in the program fails them.
+namespace says {
+inline constexpr const char* kStopped = "注意：已手动停止并成功断开连接，请重新连接使用。";
+inline constexpr const char* kBackToLocal = "注意：已断开连接！已回到本地连接ip，请重新【连接】换ip！";
+inline constexpr const char* kRedialing = "注意：出现掉线情况，正在拼命为您重拨修复中...";
+}  // namespace says
+
 // sandbox.ini for the program (the provider's service and its echo sites)
 // and the provider's key beside it, as the provider's --key-file writes it.
 ProgramFiles SandboxFiles(sandbox::Provider& provider);

@@ -25,9 +25,9 @@ using sandbox::LinkStatus;
 using ctl::kMessageLine;
 using ctl::kResultsLog;
 constexpr const char* kServer = "vpn1.sandbox";
-constexpr const char* kStopped = "注意：已手动停止并成功断开连接，请重新连接使用。";
-constexpr const char* kBackToLocal = "注意：已断开连接！已回到本地连接ip，请重新【连接】换ip！";
-constexpr const char* kRedialing = "注意：出现掉线情况，正在拼命为您重拨修复中...";
+using says::kStopped;
+using says::kBackToLocal;
+using says::kRedialing;
 
 // The dial's state texts in the order the service reports a tunnel coming up.
 const std::vector<std::string> kDialTexts = {
