@@ -222,7 +222,7 @@ TEST_F(ProviderFaults, BrokenEchoAnswersEndTheQueryReadablyAndTheLineStaysUsable
     return a.size() > logged && !a.back().empty();
   }, 15000)) << user->Text(kResultsLog);
   Disconnect();
-  ConnectAndSeeTheAddress("30");
+  ConnectAndSeeTheAddress("600");
   ASSERT_TRUE(Call("close").ok);
   EXPECT_TRUE(WaitExit(20000).has_value()) << "the program did not end";
 }
