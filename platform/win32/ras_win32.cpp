@@ -32,6 +32,10 @@ LPCSTR PhonebookOrDefault(const std::string& phonebook) {
   return phonebook.empty() ? nullptr : phonebook.c_str();
 }
 
+uint32_t ServiceRegistrar(void* connection, void* event, uint32_t flags) {
+  return RasConnectionNotificationA(static_cast<HRASCONN>(connection), static_cast<HANDLE>(event), flags);
+}
+
 }  // namespace
 
 uint32_t RasWin32::SetEntryProperties(const std::string& phonebook, const std::string& entry,
@@ -87,15 +91,60 @@ uint32_t RasWin32::EnumEntries(const std::string& phonebook, uint8_t* buffer, ui
   return result;
 }
 
-uint32_t RasWin32::NotifyDisconnection(RasHandle handle, WakeEvent& wake) {
-  HANDLE event = static_cast<HANDLE>(wake.Native());
-  if (!event) return ERROR_INVALID_HANDLE;
-  HRASCONN connection = handle == kAllConnections
-                            ? static_cast<HRASCONN>(INVALID_HANDLE_VALUE)
-                            : reinterpret_cast<HRASCONN>(static_cast<uintptr_t>(handle));
-  return RasConnectionNotificationA(connection, event, RASCN_Disconnection);
+RasWin32::RasWin32(NoticeRegistrar registrar) : registrar_(registrar ? registrar : &ServiceRegistrar) {}
+
+RasWin32::~RasWin32() {
+  // Waits for a relay under way; the service keeps its registration (and
+  // its own copy of the event) until the process ends.
+  if (relayWait_) UnregisterWaitEx(static_cast<HANDLE>(relayWait_), INVALID_HANDLE_VALUE);
+  if (serviceEvent_) CloseHandle(static_cast<HANDLE>(serviceEvent_));
 }
 
-void RasWin32::CancelDisconnectionNotice(WakeEvent&) {}
+uint32_t RasWin32::NotifyDisconnection(RasHandle handle, WakeEvent& wake) {
+  if (handle != kAllConnections) {
+    HANDLE event = static_cast<HANDLE>(wake.Native());
+    if (!event) return ERROR_INVALID_HANDLE;
+    return registrar_(reinterpret_cast<HRASCONN>(static_cast<uintptr_t>(handle)), event, RASCN_Disconnection);
+  }
+  std::lock_guard<std::mutex> lock(noticeMutex_);
+  if (!relayWait_)
+    if (uint32_t code = RegisterForAll()) return code;
+  relayed_.push_back(&wake);
+  return 0;
+}
+
+// The relay's wait comes first, so that no notice is missed; a refusal
+// takes both back and the next caller asks the service again.
+uint32_t RasWin32::RegisterForAll() {
+  HANDLE event = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+  if (!event) return GetLastError();
+  HANDLE wait = nullptr;
+  if (!RegisterWaitForSingleObject(&wait, event, &RasWin32::Relay, this,
+                                   INFINITE, WT_EXECUTEDEFAULT)) {
+    const DWORD code = GetLastError();
+    CloseHandle(event);
+    return code ? code : ERROR_INVALID_HANDLE;
+  }
+  const uint32_t code = registrar_(INVALID_HANDLE_VALUE, event, RASCN_Disconnection);
+  if (code != 0) {
+    UnregisterWaitEx(wait, INVALID_HANDLE_VALUE);
+    CloseHandle(event);
+    return code;
+  }
+  serviceEvent_ = event;
+  relayWait_ = wait;
+  return 0;
+}
+
+void __stdcall RasWin32::Relay(void* self, unsigned char) {
+  auto* ras = static_cast<RasWin32*>(self);
+  std::lock_guard<std::mutex> lock(ras->noticeMutex_);
+  for (WakeEvent* wake : ras->relayed_) wake->Set();
+}
+
+void RasWin32::CancelDisconnectionNotice(WakeEvent& wake) {
+  std::lock_guard<std::mutex> lock(noticeMutex_);
+  std::erase(relayed_, &wake);
+}
 
 }  // namespace rv::win32

@@ -209,6 +209,23 @@ TEST_F(NetProbe, TheDisconnectionNoticeFallsBackToPollingWhereTheServiceRefusesI
   EXPECT_EQ(run.Value("set"), "woken");
 }
 
+// The registration for every connection is made once for the process and
+// passed on to whoever is registered: each monitor run would otherwise leave
+// one in the service, which has no call to withdraw it. A refusal is asked
+// again by the next caller; a withdrawn event is left alone.
+TEST_F(NetProbe, OneRegistrationForEveryConnectionIsRelayedToTheRegisteredEvents) {
+  ProbeRun run = Probe({"ras-notice-relay"});
+  ASSERT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.Value("refused"), "632");
+  EXPECT_EQ(run.Value("a"), "0");
+  EXPECT_EQ(run.Value("b"), "0");
+  EXPECT_EQ(run.Value("notice"), "a,b");
+  EXPECT_EQ(run.Value("after-a-withdrawn"), "b");
+  EXPECT_EQ(run.Value("c"), "0");
+  EXPECT_EQ(run.Value("after-b-withdrawn"), "c");
+  EXPECT_EQ(run.Value("asks"), "2") << "the refused ask and the one that stands for all three";
+}
+
 // The real program on the real platform (sandbox mode off): the static
 // window's buttons and drop-cut box under Wine, where neither named
 // connection exists and the default phonebook is empty.

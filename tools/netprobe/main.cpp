@@ -20,6 +20,11 @@
 //                                  monitor makes of it), then quiet= and set=
 //                                  (woken|timed-out): a 200 ms wait on the event
 //                                  untouched, and one after setting it
+//   netprobe ras-notice-relay      the relay of the registration for every
+//                                  connection, on a stand-in for the service
+//                                  that keeps the event it is given: asks=N
+//                                  (how often the service was asked), then
+//                                  which waiting events a notice woke
 #include <windows.h>
 #include <wininet.h>
 #include <winioctl.h>
@@ -37,6 +42,7 @@
 #include "platform/browser_store.h"
 #include "platform/folder_browser_store.h"
 #include "platform/net_connections.h"
+#include "platform/win32/ras_win32.h"
 #include "platform/win32/wide.h"
 #include "platform/win32/win32_platform.h"
 #include "supervision/disconnection_notice.h"
@@ -47,6 +53,46 @@ void Print(const std::string& key, const std::string& value) {
   std::string line = key + "=" + value + "\n";
   std::fwrite(line.data(), 1, line.size(), stdout);
   std::fflush(stdout);
+}
+
+// The stand-in service: refuses while `refuse` is set, else keeps the event.
+struct StandInService {
+  static inline int asks = 0;
+  static inline bool refuse = false;
+  static inline HANDLE event = nullptr;
+  static uint32_t Register(void*, void* e, uint32_t) {
+    ++asks;
+    if (refuse) return 632;
+    event = static_cast<HANDLE>(e);
+    return 0;
+  }
+};
+
+// Which of the events a notice from the stand-in service wakes, as "a,b".
+std::string Woken(rv::Runtime& rt, const std::vector<std::pair<std::string, rv::WakeEvent*>>& events) {
+  SetEvent(StandInService::event);
+  std::string woken;
+  for (auto& [name, event] : events)
+    if (rt.PauseOrWake(*event, 1000)) woken += (woken.empty() ? "" : ",") + name;
+  return woken.empty() ? "none" : woken;
+}
+
+void ProbeNoticeRelay(rv::Runtime& rt) {
+  rv::win32::RasWin32 ras(&StandInService::Register);
+  auto a = rt.NewWakeEvent(), b = rt.NewWakeEvent(), c = rt.NewWakeEvent();
+  StandInService::refuse = true;
+  Print("refused", std::to_string(ras.NotifyDisconnection(rv::kAllConnections, *a)));
+  StandInService::refuse = false;
+  Print("a", std::to_string(ras.NotifyDisconnection(rv::kAllConnections, *a)));
+  Print("b", std::to_string(ras.NotifyDisconnection(rv::kAllConnections, *b)));
+  Print("notice", Woken(rt, {{"a", a.get()}, {"b", b.get()}}));
+  ras.CancelDisconnectionNotice(*a);
+  Print("after-a-withdrawn", Woken(rt, {{"a", a.get()}, {"b", b.get()}}));
+  ras.CancelDisconnectionNotice(*b);
+  Print("c", std::to_string(ras.NotifyDisconnection(rv::kAllConnections, *c)));
+  Print("after-b-withdrawn", Woken(rt, {{"a", a.get()}, {"b", b.get()}, {"c", c.get()}}));
+  ras.CancelDisconnectionNotice(*c);
+  Print("asks", std::to_string(StandInService::asks));
 }
 
 // Stores an empty entry under `url`, as the web components do for a page
@@ -172,6 +218,8 @@ int Run(rv::App& app, const std::vector<std::string>& args) {
     event->Set();
     Print("set", rt.PauseOrWake(*event, 5000) ? "woken" : "timed-out");
     if (code == 0) app.platform.ras->CancelDisconnectionNotice(*event);
+  } else if (command == "ras-notice-relay") {
+    ProbeNoticeRelay(*app.platform.runtime);
   } else {
     std::fprintf(stderr, "unknown command\n");
     return 2;
