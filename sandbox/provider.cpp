@@ -53,6 +53,7 @@ std::string Provider::Url() const { return "http://127.0.0.1:" + std::to_string(
 
 std::string Provider::RunCommand(const std::string& line) {
   if (std::optional<std::string> reply = RunVpnDirective(vpn_, line)) return *reply;
+  if (std::optional<std::string> reply = http_.RunCommand(line)) return *reply;
   if (std::optional<std::string> reply = RunListCommand(lists_, line)) return *reply;
   if (std::optional<std::string> reply = pages_.RunCommand(line)) return *reply;
   if (line.rfind("address", 0) == 0)

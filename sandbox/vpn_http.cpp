@@ -62,6 +62,7 @@ VpnHttp::VpnHttp(VpnService& vpn, std::string key, CommandRunner run)
 VpnHttp::~VpnHttp() { Stop(); }
 
 bool VpnHttp::Start(int port) {
+  faults_.Open();
   server_ = std::make_unique<httplib::Server>();
   GuardCommandPaths(*server_, key_);
   Route();
@@ -76,14 +77,23 @@ bool VpnHttp::Start(int port) {
 
 void VpnHttp::Stop() {
   if (!server_) return;
+  faults_.Release();
   server_->stop();
   if (thread_.joinable()) thread_.join();
   server_.reset();
 }
 
+void VpnHttp::Serve(const char* route, std::function<void(const httplib::Request&, httplib::Response&)> handler) {
+  server_->Get(std::string("/ras/") + route, [this, route, handler](const httplib::Request& req, httplib::Response& res) {
+    handler(req, res);
+    if (res.status != -1 && res.status != 200) return;  // -1: the server makes it 200
+    if (std::optional<EchoFault> fault = faults_.Take(route)) faults_.Break(*fault, req, res);
+  });
+}
+
 void VpnHttp::Route() {
   httplib::Server& s = *server_;
-  s.Get("/ras/dial", [this](const httplib::Request& req, httplib::Response& res) {
+  Serve("dial", [this](const httplib::Request& req, httplib::Response& res) {
     uint64_t protocol = 0;
     if (!req.has_param("entry") || !req.has_param("server") || !Number(req, "protocol", &protocol))
       return Bad(res, "dial needs entry, server and protocol");
@@ -93,7 +103,7 @@ void VpnHttp::Route() {
     Reply(res, Line({"dial", std::to_string(a.handle), std::to_string(a.result),
                      std::to_string(a.firstEvent)}));
   });
-  s.Get("/ras/events", [this](const httplib::Request& req, httplib::Response& res) {
+  Serve("events", [this](const httplib::Request& req, httplib::Response& res) {
     if (req.get_param_value("kind") == "disconnection") return DisconnectionEvents(vpn_, req, res);
     uint64_t handle = 0, after = 0, wait = 0;
     if (!Number(req, "handle", &handle)) return Bad(res, "events needs a handle");
@@ -108,12 +118,12 @@ void VpnHttp::Route() {
       lines += Line({"event", std::to_string(e.state), std::to_string(e.error)});
     Reply(res, lines + Line({"more", more ? "1" : "0"}));
   });
-  s.Get("/ras/connections", [this](const httplib::Request&, httplib::Response& res) {
+  Serve("connections", [this](const httplib::Request&, httplib::Response& res) {
     std::string lines;
     for (const auto& [handle, entry] : vpn_.Listed()) lines += Line({"connection", std::to_string(handle), entry});
     Reply(res, lines);
   });
-  s.Get("/ras/hangup", [this](const httplib::Request& req, httplib::Response& res) {
+  Serve("hangup", [this](const httplib::Request& req, httplib::Response& res) {
     uint64_t handle = 0;
     if (!Number(req, "handle", &handle)) return Bad(res, "hangup needs a handle");
     Reply(res, Result(vpn_.HangUp(handle)));

@@ -13,14 +13,19 @@
 // and, as plain text for scripts and tests:
 //   /control/run?line=DIRECTIVE                          the directive's reply
 //   /control/connections                                 the connections listing
+// The /ras/ routes answer broken while a fault is armed (reply_faults.h).
 // Every one of them is refused without the provider's key (control_guard.h).
 #include <functional>
 #include <memory>
 #include <string>
 #include <thread>
 
+#include "sandbox/reply_faults.h"
+
 namespace httplib {
 class Server;
+struct Request;
+struct Response;
 }
 
 namespace rv::sandbox {
@@ -41,9 +46,13 @@ class VpnHttp {
   bool Start(int port);
   void Stop();
   int port() const { return port_; }
+  // The "reply" lines of the script (reply_faults.h); nullopt for others.
+  std::optional<std::string> RunCommand(const std::string& line) { return faults_.RunCommand(line); }
 
  private:
   void Route();
+  // Serves `route` by `handler`, broken while a fault is armed for it.
+  void Serve(const char* route, std::function<void(const httplib::Request&, httplib::Response&)> handler);
 
   VpnService& vpn_;
   const std::string key_;
@@ -51,6 +60,7 @@ class VpnHttp {
   std::unique_ptr<httplib::Server> server_;
   std::thread thread_;
   int port_ = 0;
+  ReplyFaults faults_;
 };
 
 }  // namespace rv::sandbox

@@ -521,6 +521,68 @@ TEST_F(SandboxRasTest, AnUnansweredListingOrHangUpIsAskedAgain) {
   EXPECT_EQ(Record(h).status, LinkStatus::HungUp);
   EXPECT_EQ(Listed(), std::vector<std::string>{});
 }
+// The provider's own replies broken on the wire: a listing cut in the middle
+// or trickling on without end is asked again as an unanswered one, and only
+// when every attempt is broken is the service taken for down; broken
+// reports of a dial end it with the unreachable server's code once they
+// keep coming broken; a broken dial reply is a service that did not answer.
+TEST_F(SandboxRasTest, BrokenRepliesOfTheProviderAreAskedAgainOrEndReadably) {
+  const std::string entry = EntryName("1");
+  Reports reports;
+  const RasHandle h = Dialed(entry, "vpn7.example", reports);
+  ASSERT_TRUE(reports.WaitFor(Connecting().size()));
+  ras::Record buffer = ras::ConnectionBuffer(ras::kConnection64, 10);
+  auto listing = [&] {
+    uint32_t bytes = static_cast<uint32_t>(buffer.size()), count = 0;
+    return ras->EnumConnections(buffer.data(), &bytes, &count);
+  };
+  for (const char* fault : {"cut", "endless", "fail"}) {
+    SCOPED_TRACE(fault);
+    const std::string few = std::to_string(SandboxRas::kQueryAttempts - 1);
+    ASSERT_EQ(provider.RunCommand(std::string("reply connections ") + fault + " " + few), "ok");
+    EXPECT_EQ(Listed(), std::vector<std::string>{entry});
+    ASSERT_EQ(provider.RunCommand(std::string("reply connections ") + fault), "ok");
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(listing(), kErrorServiceUnavailable);
+    // Each attempt within the request's time limit, the trickle included.
+    EXPECT_LT(std::chrono::steady_clock::now() - start,
+              SandboxRas::kQueryAttempts * std::chrono::milliseconds(SandboxRas::kRequestMs + 1000));
+    ASSERT_EQ(provider.RunCommand("reply connections normal"), "ok");
+    EXPECT_EQ(Listed(), std::vector<std::string>{entry});
+  }
+  EXPECT_EQ(Record(h).status, LinkStatus::Connected);
+
+  // The hang-up whose answer was cut is asked again and finds the line down.
+  ASSERT_EQ(provider.RunCommand("reply hangup cut 1"), "ok");
+  EXPECT_EQ(ras->HangUp(h), kErrorInvalidHandle);
+  EXPECT_EQ(Record(h).status, LinkStatus::HungUp);
+
+  provider.vpn().SetServer("*", [] {
+    sandbox::ServerBehaviour slow;
+    slow.stepMs = 200;
+    return slow;
+  }());
+  ASSERT_EQ(provider.RunCommand("reply events cut"), "ok");
+  Reports cut;
+  RasHandle second = 0;
+  ASSERT_EQ(Dial(entry, "demo", "demo123", cut, &second), 0u);
+  ASSERT_TRUE(cut.WaitFor(1, 15s));
+  EXPECT_EQ(cut.Get().back().error, kErrorVpnUnreachable);
+  ASSERT_EQ(provider.RunCommand("reply events normal"), "ok");
+  EXPECT_EQ(ras->HangUp(second), 0u);
+
+  ASSERT_EQ(provider.RunCommand("reply dial fail 1"), "ok");
+  Reports refused;
+  RasHandle third = 0;
+  EXPECT_EQ(Dial(entry, "demo", "demo123", refused, &third), kErrorServiceUnavailable);
+  // The provider dialed all the same; the disconnect's phonebook tool ends
+  // that dial by the entry's name, and the next one goes through.
+  EXPECT_TRUE(process->StartHidden("rasphone -h " + entry));
+  for (int i = 0; i < 100 && !Listed().empty(); ++i) std::this_thread::sleep_for(20ms);
+  EXPECT_EQ(Dial(entry, "demo", "demo123", refused, &third), 0u);
+  EXPECT_TRUE(refused.WaitFor(Connecting().size(), 15s));
+}
+
 // The VPN engine of the program on the sandbox service: the message line,
 // the connection handle and the address the echo sites report.
 TEST_F(SandboxRasTest, TheEngineDialsThroughTheSandboxAndTheSitesReportTheConnectionsAddress) {

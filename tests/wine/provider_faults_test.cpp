@@ -186,6 +186,71 @@ TEST_F(ProviderFaults, KilledAndRestartedDuringADialWhileWatchedAndDuringTheAddr
   EXPECT_TRUE(WaitExit(20000).has_value()) << "the program did not end";
 }
 
+// The provider's own replies broken on the wire (cut in the middle, without
+// end, a server error): a few broken listings are asked again and the
+// watched link is not taken for dropped; when every listing is broken the
+// monitor ends it readably; broken reports end a dial with the service's
+// text; a dial whose answer was lost, and so reported nothing, asks the
+// user to disconnect. Each time the window answers and a later connect works.
+TEST_F(ProviderFaults, BrokenRepliesOfTheProviderAreAskedAgainOrEndReadably) {
+  Launch("1");
+  ConnectAndSeeTheAddress("1");
+  const int up = provider.ConnectedCount();
+  for (const char* fault : {"cut", "endless", "fail"}) {
+    SCOPED_TRACE(std::string("two listings ") + fault);
+    const int checks = MonitorCount(user->Text(kMessageLine), "1");
+    ASSERT_EQ(provider.Run(std::string("reply connections ") + fault + " 2"), "ok");
+    ASSERT_TRUE(user->WaitText(kMessageLine, [&](const std::string& t) { return MonitorCount(t, "1") >= checks + 3; },
+                               30000)) << user->Text(kMessageLine);
+    EXPECT_EQ(provider.ConnectedCount(), up) << Listing();
+    ExpectTheWindowAnswers(std::string("two listings ") + fault);
+  }
+  {
+    SCOPED_TRACE("every listing cut");
+    const std::string before = user->Text(kResultsLog);
+    ASSERT_EQ(provider.Run("reply connections cut"), "ok");
+    ASSERT_TRUE(WaitMessage(kBackToLocal, 30000)) << user->Text(kMessageLine);
+    ASSERT_TRUE(WaitConnectEnabled(5000));
+    ExpectTheWindowAnswers("every listing cut");
+    user->Screenshot("fault-listings-cut");
+    ASSERT_EQ(provider.Run("reply connections normal"), "ok");
+    ExpectLogKept(before);
+    Disconnect();
+    ConnectAndSeeTheAddress("1");
+  }
+  {
+    SCOPED_TRACE("every report of the dial cut");
+    Disconnect();
+    ASSERT_EQ(provider.Run("reply events cut"), "ok");
+    user->Click(ctl::kConnect);
+    const std::string unreachable = ras_service::ErrorText(ras_service::kErrorVpnUnreachable);
+    ASSERT_TRUE(WaitMessage(unreachable, 30000)) << user->Text(kMessageLine);
+    ExpectTheWindowAnswers("the reports cut");
+    user->Screenshot("fault-reports-cut");
+    ASSERT_EQ(provider.Run("reply events normal"), "ok");
+    Disconnect();
+    ConnectAndSeeTheAddress("1");
+  }
+  {
+    SCOPED_TRACE("the dial's answer lost");
+    Disconnect();
+    ASSERT_EQ(provider.Run("reply dial fail 1"), "ok");
+    user->Click(ctl::kConnect);
+    ASSERT_TRUE(WaitMessage("注意：拨号出错，请点击【断开】再点击【修复故障】再连接使用！", 15000))
+        << user->Text(kMessageLine);
+    ExpectTheWindowAnswers("the dial's answer lost");
+    // The provider dialed all the same; the disconnect ends that dial by the entry's name.
+    Disconnect();
+    const std::vector<std::string> listed = provider.Connections();
+    EXPECT_TRUE(std::none_of(listed.begin(), listed.end(),
+                             [](const std::string& c) { return c.find(" ended=-1 ") != std::string::npos; }))
+        << Listing();
+    ConnectAndSeeTheAddress("1");
+  }
+  ASSERT_TRUE(Call("close").ok);
+  EXPECT_TRUE(WaitExit(20000).has_value()) << "the program did not end";
+}
+
 // Every echo site broken the same way: the query gives up within its time
 // limits, says so in the message line and the log, and the line stays up.
 TEST_F(ProviderFaults, BrokenEchoAnswersEndTheQueryReadablyAndTheLineStaysUsable) {
