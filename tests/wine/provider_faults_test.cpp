@@ -251,6 +251,52 @@ TEST_F(ProviderFaults, BrokenRepliesOfTheProviderAreAskedAgainOrEndReadably) {
   EXPECT_TRUE(WaitExit(20000).has_value()) << "the program did not end";
 }
 
+// The provider's process stopped, not killed: its ports take connections
+// and nothing answers. A freeze a little longer than one request's time
+// limit is waited out by the listing's next attempt, and the watched link
+// stays up; an address query under way gives up within its limits and says
+// so. The window answers while the provider is frozen, and once it runs
+// again a connect works.
+TEST_F(ProviderFaults, AFrozenProviderIsWaitedOutOrGivenUpOnWithinTheRequestsLimits) {
+  Launch("1");
+  ConnectAndSeeTheAddress("1");
+  const int up = provider.ConnectedCount();
+  {
+    SCOPED_TRACE("frozen while watched");
+    const int checks = MonitorCount(user->Text(kMessageLine), "1");
+    provider.Freeze();
+    std::this_thread::sleep_for(std::chrono::milliseconds(4000));
+    ExpectTheWindowAnswers("frozen while watched");
+    provider.Thaw();
+    ASSERT_TRUE(user->WaitText(kMessageLine, [&](const std::string& t) { return MonitorCount(t, "1") >= checks + 2; },
+                               20000)) << user->Text(kMessageLine);
+    EXPECT_EQ(provider.ConnectedCount(), up) << Listing();
+  }
+  {
+    SCOPED_TRACE("frozen during the address query");
+    const std::string before = user->Text(kResultsLog);
+    provider.Freeze();
+    const auto start = std::chrono::steady_clock::now();
+    user->Click(ctl::kQueryIp);
+    const bool failed = user->WaitText(kResultsLog, [&](const std::string& t) {
+      return t.find(std::string("\r\n") + kQueryFailed + "\r\n" + kEmptyResult + "\r\n", before.size()) !=
+             std::string::npos;
+    }, 20000);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 8.0) << "the query outlasted its time limits (2 s, 1 s, 2 s)";
+    ExpectTheWindowAnswers("frozen during the query");
+    provider.Thaw();
+    ASSERT_TRUE(failed) << user->Text(kResultsLog);
+    ExpectLogKept(before);
+    // The monitor's listings went unanswered as long; whether or not it gave
+    // the link up meanwhile, the disconnect and a new connect work.
+    Disconnect();
+    ConnectAndSeeTheAddress("1");
+  }
+  ASSERT_TRUE(Call("close").ok);
+  EXPECT_TRUE(WaitExit(20000).has_value()) << "the program did not end";
+}
+
 // Every echo site broken the same way: the query gives up within its time
 // limits, says so in the message line and the log, and the line stays up.
 TEST_F(ProviderFaults, BrokenEchoAnswersEndTheQueryReadablyAndTheLineStaysUsable) {

@@ -99,6 +99,14 @@ void ProviderProcess::Kill() {
   pid_ = -1;
 }
 
+void ProviderProcess::Freeze() {
+  if (pid_ > 0) kill(pid_, SIGSTOP);
+}
+
+void ProviderProcess::Thaw() {
+  if (pid_ > 0) kill(pid_, SIGCONT);
+}
+
 bool ProviderProcess::Restart(const std::string& keyFile) {
   Kill();
   // The ports were just let go; a moment's retry covers a slow release.

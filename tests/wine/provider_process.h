@@ -27,6 +27,10 @@ class ProviderProcess {
   bool Start(const std::string& keyFile);
   // SIGKILL, and waits for the end.
   void Kill();
+  // SIGSTOP and SIGCONT: while frozen its ports still take connections,
+  // and nothing answers them until it is thawed.
+  void Freeze();
+  void Thaw();
   // Started again on the same ports, writing its new key to keyFile.
   bool Restart(const std::string& keyFile);
 
