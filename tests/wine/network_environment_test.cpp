@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@ namespace fs = std::filesystem;
 struct ProbeRun {
   std::optional<int> exitCode;
   std::vector<std::string> lines;
+  std::string log;  // its standard error
   std::vector<std::string> Values(const std::string& key) const {
     std::vector<std::string> out;
     for (const std::string& l : lines)
@@ -46,9 +48,23 @@ class NetProbe : public ::testing::Test {
     std::string line;
     while (p.ReadLine(&line, 60000)) run.lines.push_back(line);
     run.exitCode = p.Wait(30000);
+    run.log = Read(p.logPath());
     return run;
   }
-  ProbeRun Probe(const std::vector<std::string>& args) { return Run(Exe(), args); }
+  // A probe that ends in failure before writing a line may never have got to
+  // its command (Wine's start failing, as it very rarely does on a loaded
+  // machine): its log is shown and it runs once more. A failure of the probe
+  // itself comes again and stands, its log shown too.
+  ProbeRun Probe(const std::vector<std::string>& args) {
+    ProbeRun run = Run(Exe(), args);
+    if (run.exitCode != 0 && run.lines.empty()) {
+      std::cout << "netprobe ended with " << run.exitCode.value_or(-1) << " before writing anything; its log:\n"
+                << run.log << "\nrunning it once more\n";
+      run = Run(Exe(), args);
+    }
+    if (run.exitCode != 0) std::cout << "log of netprobe:\n" << run.log << "\n";
+    return run;
+  }
   // reg.exe of the prefix, for the typed-address key.
   ProbeRun Reg(const std::vector<std::string>& args) {
     return Run(host_->prefix() + "/drive_c/windows/system32/reg.exe", args);

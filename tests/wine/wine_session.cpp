@@ -245,8 +245,8 @@ WineProcess::WineProcess(const std::string& program, const std::vector<std::stri
   argv.insert(argv.end(), args.begin(), args.end());
   int toChild[2] = {-1, -1}, fromChild[2] = {-1, -1};
   if (withPipes && (pipe2(toChild, O_CLOEXEC) != 0 || pipe2(fromChild, O_CLOEXEC) != 0)) return;
-  const std::string log = host.NewFolder("log") + "/" + fs::path(program).filename().string() + ".log";
-  pid_ = Spawn(argv, host.Environment(env), toChild[0], fromChild[1], log, workDir);
+  log_ = host.NewFolder("log") + "/" + fs::path(program).filename().string() + ".log";
+  pid_ = Spawn(argv, host.Environment(env), toChild[0], fromChild[1], log_, workDir);
   if (withPipes) {
     close(toChild[0]);
     close(fromChild[1]);

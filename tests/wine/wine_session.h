@@ -60,6 +60,8 @@ class WineProcess {
 
   pid_t pid() const { return pid_; }
   bool started() const { return pid_ > 0; }
+  // The file that takes the program's standard error (and Wine's own words).
+  const std::string& logPath() const { return log_; }
   // The exit code, or nullopt when it has not ended within timeoutMs.
   std::optional<int> Wait(int timeoutMs);
   bool Running();
@@ -70,6 +72,7 @@ class WineProcess {
 
  private:
   pid_t pid_ = -1;
+  std::string log_;
   int in_ = -1, out_ = -1;
   std::string buffered_;
   std::optional<int> exitCode_;
