@@ -3,7 +3,10 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <climits>
 #include <sstream>
+
+#include "platform/sandbox/sandbox_wire.h"
 
 namespace rv::sandbox {
 
@@ -35,13 +38,9 @@ std::optional<std::string> ReplyFaults::RunCommand(const std::string& line) {
   int count = -1;
   std::string rest;
   if (in >> rest) {
-    try {
-      size_t used = 0;
-      count = std::stoi(rest, &used);
-      if (used != rest.size() || count < 1) throw std::invalid_argument(rest);
-    } catch (const std::exception&) {
-      return "error: the count is a number from 1 on";
-    }
+    uint64_t n = 0;
+    if (!sandbox_wire::ParseNumber(rest, &n) || n < 1 || n > INT_MAX) return "error: the count is a number from 1 on";
+    count = static_cast<int>(n);
   }
   std::lock_guard<std::mutex> lock(mutex_);
   if (name == "normal") armed_.erase(route);

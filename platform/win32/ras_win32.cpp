@@ -114,7 +114,9 @@ uint32_t RasWin32::NotifyDisconnection(RasHandle handle, WakeEvent& wake) {
 }
 
 // The relay's wait comes first, so that no notice is missed; a refusal
-// takes both back and the next caller asks the service again.
+// takes both back and the next caller asks the service again (the event is
+// this object's alone then, so no relay can be under way while the wait is
+// withdrawn under the lock).
 uint32_t RasWin32::RegisterForAll() {
   HANDLE event = CreateEventA(nullptr, FALSE, FALSE, nullptr);
   if (!event) return GetLastError();
