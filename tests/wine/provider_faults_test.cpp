@@ -76,6 +76,12 @@ class ProviderFaults : public WineSession {
   bool WaitMessage(const std::string& text, int timeoutMs) {
     return user->WaitText(kMessageLine, [&](const std::string& t) { return t == text; }, timeoutMs);
   }
+  // The failed query's two lines in the log after the text `before`.
+  bool WaitQueryFailedAfter(const std::string& before, int timeoutMs) {
+    const std::string lines = std::string("\r\n") + kQueryFailed + "\r\n" + kEmptyResult + "\r\n";
+    return user->WaitText(kResultsLog, [&](const std::string& t) { return t.find(lines, before.size()) != std::string::npos; },
+                          timeoutMs);
+  }
   bool WaitConnectEnabled(int timeoutMs) {
     return user->WaitText(ctl::kConnect, [&](const std::string&) { return user->Enabled(ctl::kConnect); }, timeoutMs);
   }
@@ -168,10 +174,7 @@ TEST_F(ProviderFaults, KilledAndRestartedDuringADialWhileWatchedAndDuringTheAddr
     user->Click(ctl::kQueryIp);
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
     provider.Kill();
-    ASSERT_TRUE(user->WaitText(kResultsLog, [&](const std::string& t) {
-      return t.find(std::string("\r\n") + kQueryFailed + "\r\n" + kEmptyResult + "\r\n", before.size()) !=
-             std::string::npos;
-    }, 15000)) << user->Text(kResultsLog);
+    ASSERT_TRUE(WaitQueryFailedAfter(before, 15000)) << user->Text(kResultsLog);
     // The monitor sees the link gone as well; either text is the last word.
     ASSERT_TRUE(WaitConnectEnabled(15000));
     ASSERT_TRUE(user->WaitText(kMessageLine, [](const std::string& t) { return t == kBackToLocal || t == kEmptyResult; },
@@ -278,10 +281,7 @@ TEST_F(ProviderFaults, AFrozenProviderIsWaitedOutOrGivenUpOnWithinTheRequestsLim
     provider.Freeze();
     const auto start = std::chrono::steady_clock::now();
     user->Click(ctl::kQueryIp);
-    const bool failed = user->WaitText(kResultsLog, [&](const std::string& t) {
-      return t.find(std::string("\r\n") + kQueryFailed + "\r\n" + kEmptyResult + "\r\n", before.size()) !=
-             std::string::npos;
-    }, 20000);
+    const bool failed = WaitQueryFailedAfter(before, 20000);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_LT(seconds, 8.0) << "the query outlasted its time limits (2 s, 1 s, 2 s)";
     ExpectTheWindowAnswers("frozen during the query");
