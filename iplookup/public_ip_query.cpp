@@ -55,14 +55,27 @@ void QueryPublicIp(App& app, IpQueryVariant variant) {
   if (variant == IpQueryVariant::DynamicAfterConnect && app.state.dynamicStop.load() == 1) return;
   Form* window = app.forms.Find(WindowOf(variant));
   if (!window) return;
+  // A query started for a line's new connection answers for that dial
+  // only: once its run has ended or a later dial has begun, the address it
+  // finds belongs to nobody, and it writes and starts nothing.
+  WorkerBinding* binding = CurrentBinding();
+  LineSession* session = binding ? &binding->session() : nullptr;
+  const uint64_t dial = session ? session->CurrentDialId() : 0;
+  auto stale = [&] { return session && (!WorkerMayAct() || !session->IsCurrentDial(dial)); };
   const PublicIp ip = LookUpPublicIp(app);
+  if (stale()) return;
   if (ip.address.empty()) ShowAndLog(*window, FailureText(variant), "");
   window->SetTextColor(kMessageLine, RandomMessageColor(app));
   if (variant == IpQueryVariant::DynamicAfterConnect) {
     // The duplicate filter logs its own line and reconnects instead.
-    if (auto& filter = app.hooks.duplicateIpFilter; filter && filter(app, ip.address)) return;
+    if (auto& filter = app.hooks.duplicateIpFilter; filter && filter(app, ip.address)) {
+      if (session) session->RecordAddress(ip.address, ip.region, true);
+      return;
+    }
   }
+  if (stale()) return;
   ShowAndLog(*window, "当前IP：" + ip.address + "，地区：" + ip.region, "\r\n");
+  if (session && !ip.address.empty()) session->RecordAddress(ip.address, ip.region, false);
 }
 
 void StartPublicIpQuery(App& app, IpQueryVariant variant) {

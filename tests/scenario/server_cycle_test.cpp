@@ -167,7 +167,7 @@ TEST(ServerCycle, DisconnectDuringTheTenSecondWaitEndsTheWorkerAtItsEnd) {
   EXPECT_TRUE(line.W().Enabled("按钮_连接"));
   line.world.Run(120000);
   EXPECT_EQ(line.world.ras.Dials().size(), 1u);
-  EXPECT_EQ(line.world.app.state.dynamicCycleOwner.load(), 0);
+  EXPECT_EQ(line.world.app.state.dynamicSession.Owner(), SupervisorRole::None);
 }
 
 TEST(ServerCycle, APassWithNothingToDialWaitsOnePeriodBeforeTheNext) {
@@ -375,7 +375,7 @@ TEST(ServerCycle, SoakADayOfCyclingWithFailuresDropsAndRepeats) {
   line.Click("按钮_断开");
   ASSERT_TRUE(line.world.RunUntil([&] { return line.world.sched.LiveProgramThreads() == 1; }, 11000));
   EXPECT_LE(line.Now() - stopAt, 10500);
-  EXPECT_EQ(line.world.app.state.dynamicCycleOwner.load(), 0);
+  EXPECT_EQ(line.world.app.state.dynamicSession.Owner(), SupervisorRole::None);
 }
 
 }  // namespace
