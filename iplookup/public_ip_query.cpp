@@ -55,13 +55,12 @@ void QueryPublicIp(App& app, IpQueryVariant variant) {
   if (variant == IpQueryVariant::DynamicAfterConnect && app.state.dynamicStop.load() == 1) return;
   Form* window = app.forms.Find(WindowOf(variant));
   if (!window) return;
-  // A query started for a line's new connection answers for that dial
-  // only: once its run has ended or a later dial has begun, the address it
-  // finds belongs to nobody, and it writes and starts nothing.
+  // A query started for a line's connection answers for the ticket it was
+  // started with: once that has ended (a disconnect, a later connect,
+  // another supervisor) it writes and starts nothing.
   WorkerBinding* binding = CurrentBinding();
   LineSession* session = binding ? &binding->session() : nullptr;
-  const uint64_t dial = session ? session->CurrentDialId() : 0;
-  auto stale = [&] { return session && (!WorkerMayAct() || !session->IsCurrentDial(dial)); };
+  auto stale = [&] { return session && !WorkerMayAct(); };
   const PublicIp ip = LookUpPublicIp(app);
   if (stale()) return;
   if (ip.address.empty()) ShowAndLog(*window, FailureText(variant), "");
