@@ -1,7 +1,7 @@
 #include "sandbox/provider.h"
 
 #include "sandbox/control_guard.h"
-#include "platform/sandbox/sandbox_provider_endpoints.h"
+#include "backends/sandbox/sandbox_provider_endpoints.h"
 #include "sandbox/echo_commands.h"
 #include "sandbox/vpn_scenario.h"
 

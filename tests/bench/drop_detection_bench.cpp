@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <random>
 
-#include "platform/sim/sim_ras.h"
+#include "backends/sim/sim_ras.h"
 #include "support/static_line.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sim/sim_ras.h"
+#include "backends/sim/sim_ras.h"
 #include "supervision/alarm.h"
 #include "support/message_line_recorder.h"
 #include "support/static_line.h"

@@ -1,7 +1,7 @@
 // The supervision pieces that the dynamic window shares with the static one.
 #include <gtest/gtest.h>
 
-#include "platform/sim/sim_ras.h"
+#include "backends/sim/sim_ras.h"
 #include "supervision/line_ops.h"
 #include "supervision/link_monitor.h"
 #include "support/world.h"

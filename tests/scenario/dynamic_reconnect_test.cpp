@@ -4,7 +4,7 @@
 
 #include "dynamic/duplicate_filter.h"
 #include "dynamic/reconnect.h"
-#include "platform/sim/sim_ras.h"
+#include "backends/sim/sim_ras.h"
 #include "support/dynamic_line.h"
 
 namespace rv {

@@ -5,7 +5,7 @@
 #include <random>
 #include <set>
 
-#include "platform/sim/sim_ras.h"
+#include "backends/sim/sim_ras.h"
 #include "support/dynamic_line.h"
 #include "ui/menu_actions.h"
 

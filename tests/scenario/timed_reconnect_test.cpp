@@ -3,7 +3,7 @@
 
 #include <random>
 
-#include "platform/sim/sim_ras.h"
+#include "backends/sim/sim_ras.h"
 #include "support/static_line.h"
 
 namespace rv {

@@ -1,4 +1,4 @@
-#include "platform/sandbox/sandbox_settings.h"
+#include "backends/sandbox/sandbox_settings.h"
 
 #include <cctype>
 #include <sstream>

@@ -1,9 +1,9 @@
-#include "platform/sandbox/sandbox_platform.h"
+#include "backends/sandbox/sandbox_platform.h"
 
 #include <filesystem>
 #include <functional>
 
-#include "platform/sandbox/sandbox_provider_endpoints.h"
+#include "backends/sandbox/sandbox_provider_endpoints.h"
 #include "platform/files.h"
 #include "platform/utf8_path.h"
 
