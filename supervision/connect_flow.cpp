@@ -30,7 +30,7 @@ void StartStaticSupervisor(App& app, Form& w, Ticket run) {
     StartSupervisor(app, Line::Static, run, SupervisorRole::TimedLoop,
                     [&app](Ticket lease) { TimedReconnectLoop(app, lease); });
   } else {
-    const bool record = w.Checked(ctl::kRecordIp);
+    const bool record = Recording(app, Line::Static);
     StartSupervisor(
         app, Line::Static, run, SupervisorRole::Monitor,
         [&app](Ticket lease) { LinkMonitor(app, Line::Static, lease); },

@@ -58,7 +58,7 @@ void RedialLoop(App& app, Line line, Ticket ticket) {
     AppendLog(app, line, "\r\n【" + app.state.Server(line).Get() + "】");
     const DialOutcome outcome = AwaitDial(app, line, ticket, kFailedRedial);
     if (outcome == DialOutcome::Ended) return;
-    if (outcome == DialOutcome::Failed || !w.Checked(ctl::kRecordIp)) continue;
+    if (outcome == DialOutcome::Failed || !Recording(app, line)) continue;
     Report(app, line, "已重拨连接成功，继续进行监控中...", "\r\n已重拨连接成功，继续进行监控中...\r\n");
     if (!session.Wait(ticket, 1000)) return;
     // A new monitor takes the line over; this one ends here.
