@@ -12,6 +12,7 @@
 #include "support/file_bytes.h"
 #include "dynamic/settings_file.h"
 #include "platform/codepage.h"
+#include "support/settings_file_text.h"
 #include "support/world.h"
 #include "ui/menu_actions.h"
 
@@ -25,11 +26,9 @@ constexpr const char* kMessage = "编辑框_接收信息";
 constexpr const char* kLog = "编辑框_列表结果显示";
 constexpr const char* kSave = "按钮_记住所有配置";
 
-std::string FilePath(World& w) { return w.programDir + "/" + kSettingsFileName; }
+using test::WriteSettingsText;
 
-void WriteSettingsText(World& w, const std::string& utf8) {
-  std::ofstream(FilePath(w), std::ios::binary) << Utf8ToGbkBytes(utf8);
-}
+std::string FilePath(World& w) { return test::SettingsFilePath(w); }
 
 // An item of the file as the program reads it, in UTF-8.
 std::string Item(World& w, const char* section, const char* key) {
