@@ -83,11 +83,9 @@ void WireSettings(App& app) {
   app.forms.On(kDynamicWindow, kSaveSettings, kEvClick,
                [&app](const EventArgs&) { app.StartWorker([&app] { SettingsSave(app); }); });
 
-  app.forms.On(kAdvancedWindow, "", kEvCreated,
-               [&app, before = app.forms.PluggedHandler(kAdvancedWindow, "", kEvCreated)](const EventArgs& e) {
-                 if (before) before(e);
-                 CopySharedOptions(app.DynamicWindow(), *e.form);
-               });
+  app.forms.On(
+      kAdvancedWindow, "", kEvCreated,
+      [&app](const EventArgs& e) { CopySharedOptions(app.DynamicWindow(), *e.form); }, Plug::ChainAfter);
   app.forms.On(kAdvancedWindow, kSaveSettings, kEvClick,
                [&app](const EventArgs& e) { SaveAdvancedSettings(app, *e.form); });
   for (const InterlockRule& rule : kAdvancedRules)

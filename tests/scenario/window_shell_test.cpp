@@ -29,7 +29,9 @@ class TrayWorld : public test::World {
     Start(Edition::Dynamic);
     Run(100);
     // 标签_热键标签's own handler (the reconnect) is replaced by a counter.
-    OnUi([this] { app.forms.On(kDyn, "标签_热键标签", kEvClick, [this](const EventArgs&) { ++labelClicks; }); });
+    OnUi([this] {
+      app.forms.On(kDyn, "标签_热键标签", kEvClick, [this](const EventArgs&) { ++labelClicks; }, Plug::Replace);
+    });
     Run(0);
   }
   // The window's minimise button, reported as the view reports it.
