@@ -144,6 +144,39 @@ TEST(Tray, AfterConnectAWorkerHidesTheWindow) {
   EXPECT_TRUE(w.IconShown());
 }
 
+// A shell that takes no icon (none running, or it lost the icon): hiding the
+// window would leave it with no way back, so it stays shown, minimised when
+// the user minimised it, and a later hide that the shell takes hides it.
+TEST(Tray, WithoutAnIconTheWindowIsNeverHidden) {
+  const struct {
+    const char* name;
+    void (*hide)(TrayWorld&);
+    int state;  // the window's state afterwards
+  } cases[] = {
+      {"minimised", [](TrayWorld& w) { w.Minimise(); }, 2},
+      {"after a connect", [](TrayWorld& w) {
+         w.OnUi([&w] { w.app.hooks.hideToTray(w.app); });
+         w.Run(100);
+       }, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TrayWorld w;
+    w.StartDynamic();
+    w.view->RefuseTrayIcons(true);
+    c.hide(w);
+    EXPECT_TRUE(w.W(kDyn).WindowVisible());
+    EXPECT_EQ(w.W(kDyn).WindowState(), c.state);
+    EXPECT_FALSE(w.IconShown());
+    EXPECT_EQ(w.Journal("tray").back(), "tray refused DynamicLineWindow");
+    // The shell takes it again: the next hide goes into the tray.
+    w.view->RefuseTrayIcons(false);
+    c.hide(w);
+    EXPECT_FALSE(w.W(kDyn).WindowVisible());
+    EXPECT_TRUE(w.IconShown());
+  }
+}
+
 // Every way out of the dynamic line takes the icon out of the tray first.
 struct ExitCase {
   const char* name;
