@@ -211,7 +211,7 @@ int Run(rv::App& app, const std::vector<std::string>& args) {
     const uint32_t code = app.platform.ras->NotifyDisconnection(rv::kAllConnections, *event);
     Print("registered", std::to_string(code));
     {
-      rv::DisconnectionNotice notice(app);
+      rv::DisconnectionNotice notice(app, app.Session(rv::Line::Static));
       Print("monitor", notice.registered() ? "notice" : "polling");
     }
     Print("quiet", rt.PauseOrWake(*event, 200) ? "woken" : "timed-out");
