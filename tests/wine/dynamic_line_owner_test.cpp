@@ -92,14 +92,6 @@ class DynamicLineOwner : public WineSession {
 
   std::string Log() { return user->Text(ctl::kResultsLog); }
   bool Checked(const char* box) { return user->Checked(box); }
-  bool Until(const std::function<bool()>& done, int timeoutMs) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return true;
-  }
   static void Pause(int seconds) { std::this_thread::sleep_for(std::chrono::seconds(seconds)); }
   bool NoneLive(int timeoutMs) {
     return provider.vpn().WaitFor([](const auto& all) { return std::none_of(all.begin(), all.end(), Live); },
@@ -245,7 +237,7 @@ TEST_F(DynamicLineOwner, CyclingThousandsOfCitiesUnderMaintenanceLogsEachOnceAnd
       "[14]\r\n掉线重拨=否\r\n[15]\r\n过滤重复ip=否\r\n");
   StartProgram("dynamic", kChinese, files);
   ASSERT_TRUE(WaitWindow(ctl::kDynamicWindow).ok);
-  ASSERT_TRUE(Until([&] { return Call(std::string("get ") + ctl::kServerList1).Int("rows") == kCities; }, 30000))
+  ASSERT_TRUE(PollUntil([&] { return Call(std::string("get ") + ctl::kServerList1).Int("rows") == kCities; }, 30000))
       << "the list did not load";
   EXPECT_TRUE(Checked(ctl::kListCycling));
   EXPECT_EQ(user->Text(ctl::kReconnectPeriod), "20");
@@ -257,8 +249,8 @@ TEST_F(DynamicLineOwner, CyclingThousandsOfCitiesUnderMaintenanceLogsEachOnceAnd
     return user->WaitText(ctl::kMessageLine, [](const std::string& t) { return t.rfind(kNothingToDial, 0) == 0; },
                           timeoutMs);
   };
-  auto logLength = [&] { return static_cast<size_t>(std::stoull(Call("text-length " + std::string(ctl::kResultsLog)).Value("length"))); };
-  std::vector<size_t> lengths;
+  auto logLength = [&] { return Call("text-length " + std::string(ctl::kResultsLog)).Int("length"); };
+  std::vector<int> lengths;
   const auto start = std::chrono::steady_clock::now();
   for (int pass = 1; pass <= 4; ++pass) {
     ASSERT_TRUE(passEnded(pass == 1 ? 60000 : 90000)) << "pass " << pass << " did not end";
@@ -275,9 +267,10 @@ TEST_F(DynamicLineOwner, CyclingThousandsOfCitiesUnderMaintenanceLogsEachOnceAnd
   std::map<int, int> logged;
   const std::regex line("m([0-9]+)\\.sandbox此城市 维护中 ，自动换下一个城市连接");
   for (std::sregex_iterator it(log.begin(), log.end(), line), end; it != end; ++it) ++logged[std::stoi((*it)[1])];
+  ASSERT_FALSE(logged.empty()) << "no maintenance line in the log";
   const int most = std::max_element(logged.begin(), logged.end(), [](auto& a, auto& b) { return a.second < b.second; })
                        ->second;
-  std::printf("[ figures  ] %lld s, 4 passes; log length after each (UTF-16 units): %zu %zu %zu %zu; "
+  std::printf("[ figures  ] passes 1 to 4 ended over %lld s; log length after each (UTF-16 units): %d %d %d %d; "
               "maintenance lines %zu distinct, most of one %d; dials %zu\n",
               static_cast<long long>(seconds), lengths[0], lengths[1], lengths[2], lengths[3], logged.size(), most,
               provider.vpn().Connections().size());
