@@ -43,6 +43,7 @@ Ticket LineSession::BeginRun() {
     std::lock_guard<std::mutex> lock(mutex_);
     stop_ = 0;
     ticket.run = run_.fetch_add(1) + 1;
+    if (verifyNext_.exchange(false)) verifyRun_ = ticket.run;
     lease_ = 0;
     owner_ = static_cast<int>(SupervisorRole::None);
     status_.run = ticket.run;
@@ -81,15 +82,55 @@ std::optional<Ticket> LineSession::Claim(Ticket from, SupervisorRole role) {
   return claimed;
 }
 
+void LineSession::Nudge() {
+  nudges_.fetch_add(1);
+  WakeAll();
+}
+
+bool LineSession::WaitForNews(uint64_t seen, int64_t ms) {
+  if (news_.load() != seen) return true;
+  Runtime& rt = *runtime();
+  std::unique_ptr<WakeEvent> wake = rt.NewWakeEvent();
+  if (!wake) {
+    rt.Pause(std::max<int64_t>(std::min<int64_t>(ms, 50), 1));
+    return news_.load() != seen;
+  }
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    newsWaiters_.push_back(wake.get());
+  }
+  if (news_.load() == seen) rt.PauseOrWake(*wake, std::max<int64_t>(ms, 1));
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    newsWaiters_.erase(std::remove(newsWaiters_.begin(), newsWaiters_.end(), wake.get()), newsWaiters_.end());
+  }
+  return news_.load() != seen;
+}
+
+void LineSession::Bump() {
+  news_.fetch_add(1);
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (WakeEvent* event : newsWaiters_) event->Set();
+}
+
 SupervisorRole LineSession::Owner() const { return static_cast<SupervisorRole>(owner_.load()); }
 
-bool LineSession::Wait(Ticket ticket, int64_t ms) {
+bool LineSession::Wait(Ticket ticket, int64_t ms) { return WaitWhile(ticket, ms, 0, false); }
+
+bool LineSession::WaitOrNudge(Ticket ticket, int64_t ms, uint64_t nudges) {
+  return WaitWhile(ticket, ms, nudges, true);
+}
+
+// The pause of Wait and WaitOrNudge: cut short when the ticket ends and, when
+// `nudgeable`, when a Nudge comes after `nudges` was read.
+bool LineSession::WaitWhile(Ticket ticket, int64_t ms, uint64_t nudges, bool nudgeable) {
   if (!Live(ticket)) return false;
   WorkerBinding* binding = CurrentBinding();
   WakeEvent* wake = binding && &binding->session() == this ? binding->wake() : nullptr;
   Runtime& rt = *runtime();
   const int64_t end = rt.NowMs() + std::max<int64_t>(ms, 1);
-  for (int64_t left = end - rt.NowMs(); left > 0; left = end - rt.NowMs()) {
+  auto nudged = [&] { return nudgeable && nudges_.load() != nudges; };
+  for (int64_t left = end - rt.NowMs(); left > 0 && !nudged(); left = end - rt.NowMs()) {
     if (wake)
       rt.PauseOrWake(*wake, left);
     else
@@ -179,6 +220,7 @@ LineStatus LineSession::Status() const {
 
 uint64_t LineSession::DialBegun() {
   const uint64_t id = dialId_.fetch_add(1) + 1;
+  dialBeganMs_ = runtime() ? runtime()->NowMs() : 0;
   dial_ = static_cast<int>(DialProgress::None);
   dialInFlight_ = true;
   Bump();
@@ -199,9 +241,9 @@ bool LineSession::DialInFlight() const { return dialInFlight_.load(); }
 void LineSession::DialEnded() { dialInFlight_ = false; }
 
 void LineSession::RecordAddress(const std::string& address, const std::string& region, bool repeat) {
+  AddressRecord record;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    AddressRecord record;
     record.seq = static_cast<int64_t>(addresses_.size()) + 1;
     record.atMs = runtime() ? runtime()->NowMs() : 0;
     if (runtime()) record.at = runtime()->LocalNow();
@@ -212,13 +254,15 @@ void LineSession::RecordAddress(const std::string& address, const std::string& r
     record.city = status_.city;
     record.protocol = status_.protocol;
     record.repeat = repeat;
-    addresses_.push_back(std::move(record));
+    record.tookMs = record.atMs - dialBeganMs_.load();
+    addresses_.push_back(record);
     if (!repeat) {
       status_.address = address;
       status_.region = region;
     }
   }
   Bump();
+  if (listener_) listener_(record);
 }
 
 std::vector<AddressRecord> LineSession::Addresses() const {

@@ -65,6 +65,7 @@ struct AddressRecord {
   std::string address, region, server, city;
   int32_t protocol = 0;
   bool repeat = false;
+  int64_t tookMs = 0;  // from the dial that made the connection to the address found
 };
 
 class LineSession {
@@ -84,6 +85,16 @@ class LineSession {
   Ticket BeginRun();
   // A disconnect or an exit: the stop flag to 1; every worker retires.
   void EndRun();
+  // The next run begins verifying every new address (a script's connect or
+  // rotation asks it before it connects), or the current one does from now.
+  void VerifyNextRun() { verifyNext_ = true; }
+  void VerifyCurrentRun() { verifyRun_ = run_.load(); }
+  // The current run looks up every new address whatever the window's box.
+  bool Verifying() const { return verifyRun_.load() == run_.load() && run_.load() != 0; }
+  // Asks the holder of the line to move on at once (a rotation while the
+  // server cycle holds it): its waits for the period end early.
+  void Nudge();
+  uint64_t Nudges() const { return nudges_.load(); }
   Ticket RunTicket() const;
   bool Stopped() const { return stop_.load() != 0; }
   // The ticket's run is the current one and not stopped, and its lease (when
@@ -100,6 +111,11 @@ class LineSession {
   // an event of the caller's that may end the pause early as well (true).
   // Pauses never last 0 ms: a loop of waits cannot spin.
   bool Wait(Ticket ticket, int64_t ms);
+  // The same, ended early (true) by a Nudge after `nudges` was read.
+  bool WaitOrNudge(Ticket ticket, int64_t ms, uint64_t nudges);
+  // A wait for news of the session (a state, a dial report, an address) on
+  // a thread of the runtime: true when something changed since `seen`.
+  bool WaitForNews(uint64_t seen, int64_t ms);
 
   // --- the typed state
   void Enter(LineState state);
@@ -120,6 +136,7 @@ class LineSession {
   DialProgress Dial() const;
   bool IsCurrentDial(uint64_t id) const { return id == dialId_.load(); }
   uint64_t CurrentDialId() const { return dialId_.load(); }
+  int64_t DialBeganMs() const { return dialBeganMs_.load(); }
   bool DialInFlight() const;
   void DialEnded();  // hung up or given up
 
@@ -129,6 +146,9 @@ class LineSession {
   int64_t AddressCount() const;
   // Wakes whoever waits on the session's news (an address, a state change).
   uint64_t NewsSeq() const { return news_.load(); }
+  // Told of every address recorded, on the recording thread (set once, before
+  // any line runs).
+  void SetAddressListener(std::function<void(const AddressRecord&)> listener) { listener_ = std::move(listener); }
 
   // --- workers (for the figures and the checks of the tests)
   int LiveWorkers() const { return workers_.load(); }
@@ -146,7 +166,8 @@ class LineSession {
 
  private:
   void WakeAll();
-  void Bump() { news_.fetch_add(1); }
+  void Bump();
+  bool WaitWhile(Ticket ticket, int64_t ms, uint64_t nudges, bool nudgeable);
 
   const Line line_;
   std::atomic<int32_t>& stop_;
@@ -163,7 +184,13 @@ class LineSession {
   std::atomic<uint64_t> dialId_{0};
   std::atomic<int> dial_{0};
   std::atomic<bool> dialInFlight_{false};
+  std::atomic<int64_t> dialBeganMs_{0};
   std::atomic<uint64_t> news_{0};
+  std::atomic<uint64_t> nudges_{0};
+  std::atomic<bool> verifyNext_{false};
+  std::atomic<int32_t> verifyRun_{0};
+  std::vector<WakeEvent*> newsWaiters_;
+  std::function<void(const AddressRecord&)> listener_;
   std::atomic<int> workers_{0}, supervisors_{0}, mostWorkers_{0};
   std::atomic<int64_t> refused_{0};
 };

@@ -51,7 +51,7 @@ void StartLineSupervisor(App& app, Form& w, Ticket run) {
     HideToTrayIfTicked(app, w);
     StartCycle(app, run);
   } else {
-    const bool record = w.Checked(ctl::kRecordIp);
+    const bool record = Recording(app, kLine);
     StartSupervisor(
         app, kLine, run, SupervisorRole::Monitor, [&app](Ticket lease) { LinkMonitor(app, kLine, lease); },
         [&app, &w, record](Ticket) {

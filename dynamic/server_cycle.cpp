@@ -142,11 +142,16 @@ class Cycle {
     AppendLog(app_, kLine, "\r\n【" + server + "】");
     const DialOutcome outcome = AwaitDial(app_, kLine, ticket_, kFailedRow);
     if (outcome == DialOutcome::Ended) return false;
-    if (outcome == DialOutcome::Connected && w_.Checked(ctl::kRecordIp)) {
+    if (outcome == DialOutcome::Connected && Recording(app_, kLine)) {
       StartIpQuery(app_, kLine);
       if (!Wait(5000)) return false;
     }
-    if (const int64_t hold = PeriodHoldMs(w_); hold > 0 && !Wait(hold)) return false;
+    // A script's rotation nudges the cycle on to its next row at once (one
+    // that came while this row was dialed or its address looked up is
+    // answered by this row's address).
+    const uint64_t nudges = session_.Nudges();
+    if (const int64_t hold = PeriodHoldMs(w_); hold > 0 && !session_.WaitOrNudge(ticket_, hold, nudges))
+      return false;
     if (Ended()) return false;
     // A duplicate address may have had the row hung up early already.
     session_.Enter(LineState::Rotating);

@@ -17,6 +17,8 @@ namespace rv {
 namespace {
 
 constexpr const char* kNoticeTitle = "特别提示";
+// A hang-up's time to take effect at the service, as the disconnect allows it.
+constexpr int64_t kDialHangUpMs = 500;
 constexpr const char* kDialErrorText = "注意：拨号出错，请点击【断开】再点击【修复故障】再连接使用！";
 constexpr const char* kSystemFaultText = "重要提醒：系统故障，请【重启电脑】再打开本软件连接使用！";
 
@@ -28,7 +30,7 @@ void StartStaticSupervisor(App& app, Form& w, Ticket run) {
     StartSupervisor(app, Line::Static, run, SupervisorRole::TimedLoop,
                     [&app](Ticket lease) { TimedReconnectLoop(app, lease); });
   } else {
-    const bool record = w.Checked(ctl::kRecordIp);
+    const bool record = Recording(app, Line::Static);
     StartSupervisor(
         app, Line::Static, run, SupervisorRole::Monitor,
         [&app](Ticket lease) { LinkMonitor(app, Line::Static, lease); },
@@ -79,6 +81,14 @@ void StaticConnect(App& app) {
 ConnectResult RunConnectAttempt(App& app, Line line, Ticket run) {
   LineSession& session = app.Session(line);
   session.Enter(LineState::Dialing);
+  // A dial that an earlier owner of the line left going is ended first: at
+  // most one dial of the line is in flight (the service would refuse the
+  // second on the same entry).
+  if (session.DialInFlight()) {
+    HangUpCurrentConnection(app);
+    session.DialEnded();
+    PumpingWait(app.rt(), kDialHangUpMs);
+  }
   const std::string entry = LineEntryName(app, line);
   WriteLineEntry(app, line);
   DialLine(app, line, run);

@@ -54,7 +54,7 @@ bool TimedReconnectTurn(App& app, Line line, Ticket ticket) {
   // The last dial failed: it is retried on the next entry name.
   if (AwaitDial(app, line, ticket, kFailedTimedDial) == DialOutcome::Ended) return false;
   while (IsEntryConnected(app, LineEntryName(app, line))) {
-    if (w.Checked(ctl::kRecordIp)) {
+    if (Recording(app, line)) {
       StartIpQuery(app, line);
       if (!wait(5000)) return false;
     }

@@ -72,6 +72,10 @@ void GiveLineBack(App& app, Line line) {
 
 bool Ticked(App& app, Line line, const char* box) { return app.Window(line).Checked(box); }
 
+bool Recording(App& app, Line line) {
+  return Ticked(app, line, ctl::kRecordIp) || app.Session(line).Verifying();
+}
+
 void TakeTunnelType(App& app, Line line, TunnelUse use) {
   Form& w = app.Window(line);
   const TunnelPolicy& policy = PolicyOf(line);
@@ -123,7 +127,7 @@ DialOutcome AwaitDial(App& app, Line line, Ticket ticket, const FailedDial& fail
   HangUpLineEntry(app, line);
   RotateEntrySuffix(app, line);
   if (failed.rewriteEntry) WriteLineEntry(app, line);
-  if (failed.noQueryPauseMs > 0 && Ticked(app, line, ctl::kRecordIp)) {
+  if (failed.noQueryPauseMs > 0 && Recording(app, line)) {
     Report(app, line, "连接失败不查询IP值，继续进行...", "\r\n连接失败不查询IP值，继续进行...\r\n");
     if (!session.Wait(ticket, failed.noQueryPauseMs)) return DialOutcome::Ended;
   }

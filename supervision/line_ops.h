@@ -24,6 +24,9 @@ void HangUpLineEntry(App& app, Line line);
 // server lists.
 void GiveLineBack(App& app, Line line);
 bool Ticked(App& app, Line line, const char* box);
+// 记录每次换ip是多少 ticked, or the run verifies every address anyway (a
+// script's connect or rotation): the address is looked up after a connect.
+bool Recording(App& app, Line line);
 
 // Where the tunnel type is taken: a connect of the chosen server, or a pass
 // of the list cycle (which dials SSTP as L2TP).

@@ -7,6 +7,7 @@
 #include "supervision/connect_flow.h"
 #include "supervision/disconnection_notice.h"
 #include "supervision/line_ops.h"
+#include "supervision/monitor_pause.h"
 #include "supervision/results_log.h"
 #include "vpn/vpn.h"
 
@@ -33,7 +34,7 @@ bool LinkDropped(App& app, Line line, Ticket ticket, DisconnectionNotice& notice
                  "已连接成功！正在每" + TrimSpaces(interval) + "秒检测一次，目前第" +
                      std::to_string(count) + "次正常！");
       w.SetText(ctl::kMonitorCount, std::to_string(count));
-      if (!notice.Wait(ticket, SecondsToMs(DecimalValue(w.Text(ctl::kMonitorInterval))))) return false;
+      if (!notice.Wait(ticket, MonitorPauseMs(w))) return false;
     }
   }
   return true;
@@ -58,7 +59,7 @@ void RedialLoop(App& app, Line line, Ticket ticket) {
     AppendLog(app, line, "\r\n【" + app.state.Server(line).Get() + "】");
     const DialOutcome outcome = AwaitDial(app, line, ticket, kFailedRedial);
     if (outcome == DialOutcome::Ended) return;
-    if (outcome == DialOutcome::Failed || !w.Checked(ctl::kRecordIp)) continue;
+    if (outcome == DialOutcome::Failed || !Recording(app, line)) continue;
     Report(app, line, "已重拨连接成功，继续进行监控中...", "\r\n已重拨连接成功，继续进行监控中...\r\n");
     if (!session.Wait(ticket, 1000)) return;
     // A new monitor takes the line over; this one ends here.
