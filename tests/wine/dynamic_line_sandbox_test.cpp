@@ -52,7 +52,7 @@ class DynamicLineAgainstSandbox : public WineSession {
     files["rovantalist.ini"] = Utf8ToGbkBytes(kCities);
     StartProgram("dynamic", locale, files);
     ASSERT_TRUE(WaitWindow(kWindow).ok);
-    ASSERT_TRUE(WaitFor([&] { return Call("rows " + std::string(kList1)).lines.size() == 3; }, 20000))
+    ASSERT_TRUE(PollUntil([&] { return Call("rows " + std::string(kList1)).lines.size() == 3; }, 20000))
         << "the server list was not loaded";
     user->Type(ctl::kUser, "demo");
     user->Type(ctl::kPassword, "demo123");
@@ -93,15 +93,6 @@ class DynamicLineAgainstSandbox : public WineSession {
     EXPECT_TRUE(user->Enabled(ctl::kConnect));
     EXPECT_TRUE(user->Enabled(ctl::kReconnectPeriod));
     user->Screenshot(shotStem + "-stopped");
-  }
-
-  static bool WaitFor(const std::function<bool()>& done, int timeoutMs) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return true;
   }
 
   sandbox::Provider provider;

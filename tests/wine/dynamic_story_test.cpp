@@ -75,14 +75,6 @@ class DynamicLineStory : public WineSession {
   }
   bool Checked(const std::string& box) { return user->Checked(box); }
   bool Visible() { return Call(std::string("find-window ") + ctl::kDynamicWindow).Value("visible") == "1"; }
-  bool Until(const std::function<bool()>& done, int timeoutMs) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return true;
-  }
   std::vector<std::string> Rows(const char* list) { return Call(std::string("rows ") + list).lines; }
   std::string SettingsPath() const { return appDir_ + "/" + kSettingsFileName; }
   // An item of the settings file as the program reads it, in UTF-8.
@@ -132,7 +124,7 @@ TEST_F(DynamicLineStory, FirstSessionFromListToCyclingAndASecondStartAsSaved) {
 
   // The provider's list, with speeds and the cities under maintenance.
   const size_t cities = provider.lists().Cities().size();
-  ASSERT_TRUE(Until([&] { return Rows(ctl::kServerList1).size() == cities; }, 20000)) << "the list did not load";
+  ASSERT_TRUE(PollUntil([&] { return Rows(ctl::kServerList1).size() == cities; }, 20000)) << "the list did not load";
   const std::vector<std::string> all = Rows(ctl::kServerList1);
   EXPECT_NE(all[0].find("浙江杭州"), std::string::npos) << all[0];
   EXPECT_NE(all[0].find("96M"), std::string::npos) << all[0];
@@ -141,7 +133,7 @@ TEST_F(DynamicLineStory, FirstSessionFromListToCyclingAndASecondStartAsSaved) {
 
   // A search narrows it to the three cities of 浙江; the first is chosen.
   user->Type(ctl::kSearchInput, "浙江");
-  ASSERT_TRUE(Until([&] { return Rows(ctl::kServerList2).size() == 3; }, 10000)) << "the search did not narrow";
+  ASSERT_TRUE(PollUntil([&] { return Rows(ctl::kServerList2).size() == 3; }, 10000)) << "the search did not narrow";
   EXPECT_EQ(Call(std::string("get ") + ctl::kServerList2).Value("visible"), "1");
   ASSERT_TRUE(Call(std::string("select-row ") + ctl::kServerList2 + " 0").ok);
   user->Type(ctl::kUser, "demo");
@@ -222,15 +214,15 @@ TEST_F(DynamicLineStory, FirstSessionFromListToCyclingAndASecondStartAsSaved) {
 
   // The tray while the cycle runs, and back.
   ASSERT_TRUE(Call("minimize").ok);
-  ASSERT_TRUE(Until([&] { return !Visible(); }, 10000)) << "minimising did not hide the window";
+  ASSERT_TRUE(PollUntil([&] { return !Visible(); }, 10000)) << "minimising did not hide the window";
   ASSERT_TRUE(Call("tray left-up").ok);
-  ASSERT_TRUE(Until([&] { return Visible(); }, 10000)) << "the tray icon did not bring the window back";
+  ASSERT_TRUE(PollUntil([&] { return Visible(); }, 10000)) << "the tray icon did not bring the window back";
   ASSERT_TRUE(WaitWindow(ctl::kDynamicWindow).ok);
 
   // The top-up window: under Wine its page gives way to the label.
   ASSERT_TRUE(Call(std::string("menu ") + kMenuTopUp).ok);
   ASSERT_TRUE(WaitWindow(ctl::kTopUpWindow).ok);
-  ASSERT_TRUE(Until([&] { return Call("get 互联网浏览器1").Value("visible") == "0"; }, 10000));
+  ASSERT_TRUE(PollUntil([&] { return Call("get 互联网浏览器1").Value("visible") == "0"; }, 10000));
   Shot("top-up");
   ASSERT_TRUE(Call("close").ok);
   ASSERT_TRUE(Call(std::string("wait-gone ") + ctl::kTopUpWindow + " 10000").ok);
@@ -254,7 +246,7 @@ TEST_F(DynamicLineStory, FirstSessionFromListToCyclingAndASecondStartAsSaved) {
   EXPECT_TRUE(Checked(ctl::kDuplicateFilter));
   EXPECT_TRUE(Checked(ctl::kRecordIp));
   EXPECT_TRUE(Checked(ctl::kHotkey));
-  EXPECT_TRUE(Until([&] { return Rows(ctl::kServerList1).size() == cities; }, 20000));
+  EXPECT_TRUE(PollUntil([&] { return Rows(ctl::kServerList1).size() == cities; }, 20000));
   Shot("dynamic-second-start");
   Exit();
   EXPECT_EQ(Dials().size(), dialsBefore) << "the second start dialed by itself";

@@ -44,12 +44,7 @@ class ProviderPagesUnderWine : public WineSession, public testing::WithParamInte
   void Select(const std::string& window) { ASSERT_TRUE(Call("find-window " + window).ok) << window; }
   // Polls `get CONTROL` until its `key` is `value`.
   bool WaitValue(const std::string& control, const std::string& key, const std::string& value, int timeoutMs) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (std::chrono::steady_clock::now() < end) {
-      if (Call("get " + control).Value(key) == value) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
+    return PollUntil([&] { return Call("get " + control).Value(key) == value; }, timeoutMs);
   }
   std::vector<std::string> Opened() {
     std::vector<std::string> out;

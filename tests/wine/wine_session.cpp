@@ -371,6 +371,15 @@ std::string ArtifactDir() {
   return ROVANTA_ARTIFACT_DIR;
 }
 
+bool PollUntil(const std::function<bool()>& done, int timeoutMs) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return true;
+}
+
 // ---- WineSession -------------------------------------------------------------------
 
 void WineSession::SetUp() {

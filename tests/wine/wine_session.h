@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <sys/types.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -104,6 +105,8 @@ using driver_line::Unescape;
 std::string WindowsPath(const std::string& unixPath);
 // Folder for screenshots and other files the tests leave behind.
 std::string ArtifactDir();
+// Checks `done` every 100 ms until it holds (true) or timeoutMs have passed (false).
+bool PollUntil(const std::function<bool()>& done, int timeoutMs);
 
 // Raw RGB bytes of an ImageMagick pipeline `args` (input and operators),
 // empty when convert fails.
