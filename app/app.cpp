@@ -14,6 +14,8 @@ App::App()
   state.staticDialer = staticDialer.get();
   state.dynamicDialer = dynamicDialer.get();
   state.adapters = adapterToolkit.get();
+  state.staticSession.Attach(&platform.runtime);
+  state.dynamicSession.Attach(&platform.runtime);
   config.provider = StoredProviderEndpoints();
 }
 

@@ -8,6 +8,7 @@
 
 #include "core/controls.h"
 #include "app/wiring.h"
+#include "supervision/line_ops.h"
 #include "ui/menu_actions.h"
 #include "ui/window_shell.h"
 #include "vpn/connection_title.h"
@@ -21,15 +22,7 @@ void OnStaticWindowCreated(App& app) {
   Form& w = app.StaticWindow();
   if (auto& attach = app.hooks.attachSkin) attach(app);
   app.state.staticEntrySuffix.Set("1");
-  if (w.Checked(ctl::kPptp)) {
-    app.state.staticProtocol = kPptp;
-    w.SetChecked(ctl::kL2tp, false);
-    w.SetChecked(ctl::kPptp, true);
-  } else if (w.Checked(ctl::kL2tp)) {
-    app.state.staticProtocol = kL2tp;
-    w.SetChecked(ctl::kPptp, false);
-    w.SetChecked(ctl::kL2tp, true);
-  }
+  TakeTunnelType(app, Line::Static, TunnelUse::Connect);
   if (app.config.edition == Edition::Static) {
     w.SetWindowVisible(true);
   } else {
@@ -54,7 +47,7 @@ void OnDynamicWindowCreated(App& app) {
 
 // Hang up the current connection and the line's entry by name.
 void HangUpLine(App& app, Line line) {
-  app.state.Stop(line) = 1;
+  app.Session(line).EndRun();
   HangUpCurrentConnection(app);
   PumpingWait(app.rt(), 100);
   app.state.Dialer(line)->HangUpEntryByName(EntryName(app.state.EntrySuffix(line).Get()));

@@ -2,12 +2,13 @@
 find_package(Threads REQUIRED)
 find_package(CURL REQUIRED)
 
-file(GLOB SIM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/sim/*.cpp)
+file(GLOB SIM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/backends/sim/*.cpp)
 file(GLOB POSIX_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/posix/*.cpp)
 list(FILTER POSIX_SOURCES EXCLUDE REGEX ".*/(codepage_iconv|path_attributes_posix|local_files_posix)\\.cpp$")  # in rovanta_platform
 file(GLOB HEADLESS_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/ui/headless/*.cpp)
-# The program's sandbox client.
-file(GLOB SANDBOX_CLIENT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/sandbox/*.cpp)
+# The program's sandbox client and the wire it shares with the provider.
+file(GLOB SANDBOX_CLIENT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/backends/sandbox/*.cpp
+     ${CMAKE_SOURCE_DIR}/platform/sandbox/*.cpp)
 
 add_library(rovanta_host STATIC ${SIM_SOURCES} ${POSIX_SOURCES} ${HEADLESS_SOURCES} ${SANDBOX_CLIENT_SOURCES})
 target_link_libraries(rovanta_host PUBLIC rovanta_core Threads::Threads CURL::libcurl)

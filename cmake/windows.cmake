@@ -5,15 +5,15 @@ add_link_options(-static -static-libgcc -static-libstdc++)
 file(GLOB WIN32_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/platform/win32/*.cpp
   ${CMAKE_SOURCE_DIR}/ui/win32/*.cpp
+  ${CMAKE_SOURCE_DIR}/backends/sandbox/*.cpp
   ${CMAKE_SOURCE_DIR}/platform/sandbox/*.cpp)
-list(FILTER WIN32_SOURCES EXCLUDE REGEX ".*/main\\.cpp$")
 list(FILTER WIN32_SOURCES EXCLUDE REGEX ".*/(codepage_win32|path_attributes_win32|local_files_win32|wide)\\.cpp$")  # in rovanta_platform
 add_library(rovanta_win32 STATIC ${WIN32_SOURCES})
 target_link_libraries(rovanta_win32 PUBLIC rovanta_core)
 set(WIN32_LIBS rasapi32 ole32 oleaut32 uuid wbemuuid comctl32 comdlg32 gdi32 user32 shell32 shlwapi wininet winhttp winmm gdiplus advapi32 ws2_32)
 target_link_libraries(rovanta_win32 PUBLIC ${WIN32_LIBS})
 
-add_executable(Rovanta WIN32 ${CMAKE_SOURCE_DIR}/ui/win32/main.cpp)
+add_executable(Rovanta WIN32 ${CMAKE_SOURCE_DIR}/app/win32/main.cpp)
 target_link_libraries(Rovanta PRIVATE rovanta_win32)
 target_link_options(Rovanta PRIVATE -municode)
 # The program that is run and shipped is the optimised build (the presets'

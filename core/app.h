@@ -83,8 +83,11 @@ struct App {
   Form& StaticWindow() { return forms.Get(ctl::kStaticWindow); }
   Form& DynamicWindow() { return forms.Get(ctl::kDynamicWindow); }
   Form& Window(Line line) { return line == Line::Static ? StaticWindow() : DynamicWindow(); }
-  // Started workers are detached and never joined.
-  void StartWorker(std::function<void()> routine) { rt().StartWorker(std::move(routine)); }
+  // Started workers are detached and never joined. A worker started by a
+  // worker of a line carries its ticket; one whose ticket has ended starts
+  // nothing.
+  void StartWorker(std::function<void()> routine) { StartInheritingWorker(rt(), std::move(routine)); }
+  LineSession& Session(Line line) { return state.Session(line); }
 };
 
 }  // namespace rv

@@ -1,5 +1,7 @@
 #include "core/form.h"
 
+#include "core/line_session.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -92,6 +94,8 @@ const ControlState& Form::At(const std::string& control) const {
 
 template <typename F>
 void Form::Mutate(const std::string& control, Change change, F&& f) {
+  // A worker whose run has ended changes nothing anyone can see.
+  if (!WorkerMayAct()) return;
   FormObserver* observer;
   int index;
   {
@@ -148,6 +152,7 @@ void Form::Append(const std::string& control, const std::string& text) {
 
 void Form::SetTextAndAppend(const std::string& control, const std::string& text, const std::string& log,
                             const std::string& appended) {
+  if (!WorkerMayAct()) return;
   FormObserver* observer;
   int shown, logged;
   {
@@ -238,6 +243,13 @@ std::vector<std::vector<std::string>> Form::Rows(const std::string& control) con
   return At(control).rows;
 }
 
+std::optional<std::vector<std::string>> Form::Row(const std::string& control, int row) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const ControlState& s = At(control);
+  if (row < 0 || row >= static_cast<int>(s.rows.size())) return std::nullopt;
+  return s.rows[static_cast<size_t>(row)];
+}
+
 std::string Form::Cell(const std::string& control, int row, int column) const {
   std::lock_guard<std::mutex> lock(mutex_);
   const ControlState& s = At(control);
@@ -269,6 +281,7 @@ bool Form::WindowVisible() const {
 }
 
 void Form::SetWindowVisible(bool visible) {
+  if (!WorkerMayAct()) return;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     windowVisible_ = visible;
@@ -282,6 +295,7 @@ int Form::WindowState() const {
 }
 
 void Form::SetWindowState(int state) {
+  if (!WorkerMayAct()) return;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     windowState_ = state;
@@ -295,6 +309,7 @@ bool Form::TopMost() const {
 }
 
 void Form::SetTopMost(bool on) {
+  if (!WorkerMayAct()) return;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     topMost_ = on;
@@ -308,6 +323,7 @@ std::string Form::WindowTip() const {
 }
 
 void Form::SetWindowTip(const std::string& text) {
+  if (!WorkerMayAct()) return;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     windowTip_ = text;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -130,6 +131,8 @@ class Form {
   void SetRows(const std::string& control, std::vector<std::vector<std::string>> rows);
   std::vector<std::vector<std::string>> Rows(const std::string& control) const;
   std::string Cell(const std::string& control, int row, int column) const;
+  // One row's cells read in one step; nothing when the list has no such row.
+  std::optional<std::vector<std::string>> Row(const std::string& control, int row) const;
   int CurrentRow(const std::string& control) const;
   void SetCurrentRow(const std::string& control, int row);
 

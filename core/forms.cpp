@@ -102,8 +102,19 @@ bool WindowDeclares(const WindowDef& def, const std::string& control) {
   return MenuDeclares(def.menu, control);
 }
 
-void Forms::On(const std::string& window, const std::string& control, Event event,
-               Handler handler) {
+namespace {
+
+Handler Chained(Handler first, Handler second) {
+  return [first = std::move(first), second = std::move(second)](const EventArgs& e) {
+    first(e);
+    second(e);
+  };
+}
+
+}  // namespace
+
+void Forms::On(const std::string& window, const std::string& control, Event event, Handler handler,
+               Plug plug) {
   // A handler for a name no table declares could never run: stop at the
   // wiring, where every test sees it, instead of leaving a silent button.
   const WindowDef* def = FindWindowDef(window.c_str());
@@ -112,7 +123,20 @@ void Forms::On(const std::string& window, const std::string& control, Event even
     std::abort();
   }
   std::lock_guard<std::mutex> lock(mutex_);
-  handlers_[Key{window, control, event}] = std::move(handler);
+  Handler& plugged = handlers_[Key{window, control, event}];
+  if (!plugged || plug == Plug::Replace) {
+    plugged = std::move(handler);
+    return;
+  }
+  switch (plug) {
+    case Plug::ChainAfter: plugged = Chained(std::move(plugged), std::move(handler)); return;
+    case Plug::ChainBefore: plugged = Chained(std::move(handler), std::move(plugged)); return;
+    default: break;
+  }
+  // Two owners of one event: the later would silently drop the earlier.
+  std::fprintf(stderr, "event %u of %s in window %s has a handler already; say that it chains\n",
+               static_cast<unsigned>(event), control.empty() ? "the window" : control.c_str(), window.c_str());
+  std::abort();
 }
 
 Handler Forms::FindHandler(const std::string& window, const std::string& control,
@@ -124,11 +148,6 @@ Handler Forms::FindHandler(const std::string& window, const std::string& control
 
 bool Forms::HasHandler(const std::string& window, const std::string& control, Event event) const {
   return static_cast<bool>(FindHandler(window, control, event));
-}
-
-Handler Forms::PluggedHandler(const std::string& window, const std::string& control,
-                              Event event) const {
-  return FindHandler(window, control, event);
 }
 
 void Forms::Block(const std::vector<Form*>& forms, int delta) {

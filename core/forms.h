@@ -67,6 +67,17 @@ constexpr uint32_t kKeyF1 = 112;
 
 using Handler = std::function<void(const EventArgs&)>;
 
+// How Forms::On plugs a handler in. An event has one handler unless the
+// wiring says that it chains: a second plain On is a wiring mistake (two
+// subsystems each believing they own the event), refused as an unknown
+// name is.
+enum class Plug {
+  Alone,        // the event's first handler
+  ChainAfter,   // runs after the handler plugged before it, if any
+  ChainBefore,  // runs before the handler plugged before it, if any
+  Replace,      // takes the place of the handler plugged before (a test's stand-in)
+};
+
 class Forms {
  public:
   Forms() = default;
@@ -89,14 +100,13 @@ class Forms {
   std::vector<Form*> Loaded() const;
 
   // Event wiring. control empty = the window itself; otherwise a control or a
-  // menu action the window's table declares (any other name aborts).
-  void On(const std::string& window, const std::string& control, Event event, Handler handler);
+  // menu action the window's table declares (any other name aborts, and so
+  // does a second handler plugged Alone).
+  void On(const std::string& window, const std::string& control, Event event, Handler handler,
+          Plug plug = Plug::Alone);
   // Runs the handler if one is plugged in; returns whether one ran.
   bool Fire(Form& form, const std::string& control, Event event, int arg = 0);
   bool HasHandler(const std::string& window, const std::string& control, Event event) const;
-  // The handler plugged in for the event, empty when none; lets a subsystem
-  // extend a handler plugged in before it instead of replacing it.
-  Handler PluggedHandler(const std::string& window, const std::string& control, Event event) const;
 
   // While a modal window runs, the windows that were open when it was loaded
   // take no user input; windows loaded from the modal one do.

@@ -5,12 +5,11 @@
 #include <cstdint>
 #include <string>
 
+#include "core/line_session.h"
 #include "core/shared_text.h"
 #include "platform/ras.h"
 
 namespace rv {
-
-enum class Line { Static, Dynamic };
 
 // Tunnel type codes, written unchanged as the entry's VPN strategy.
 enum VpnProtocol : int32_t { kPptp = 1, kL2tp = 3, kSstp = 5 };
@@ -29,12 +28,12 @@ struct SessionState {
   SharedText dynamicServer;
   SharedText dynamicEntrySuffix;
   std::atomic<int32_t> dynamicStop{0};
-  // Counts the dynamic line's connects. Its workers remember the count they
-  // were started under; once a later connect has changed it they have been
-  // superseded and end at their next wait, touching nothing.
+  // Counts each line's connects (the runs of its session).
+  std::atomic<int32_t> staticRun{0};
   std::atomic<int32_t> dynamicRun{0};
-  // The run whose server cycle is alive, 0 when none: one cycle at a time.
-  std::atomic<int32_t> dynamicCycleOwner{0};
+  // Each line's owner: its typed state, runs and one supervisor.
+  LineSession staticSession{Line::Static, staticStop, staticRun};
+  LineSession dynamicSession{Line::Dynamic, dynamicStop, dynamicRun};
 
   std::atomic<RasHandle> connectionHandle{0};
   std::atomic<int32_t> dialInProgress{0};
@@ -64,6 +63,7 @@ struct SessionState {
     return line == Line::Static ? staticEntrySuffix : dynamicEntrySuffix;
   }
   DialupKit* Dialer(Line line) { return line == Line::Static ? staticDialer : dynamicDialer; }
+  LineSession& Session(Line line) { return line == Line::Static ? staticSession : dynamicSession; }
 };
 
 }  // namespace rv

@@ -1,6 +1,11 @@
 #include "dynamic/advanced_settings.h"
 
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
 #include "core/controls.h"
+#include "dynamic/dynamic_interlocks.h"
 #include "dynamic/settings_file.h"
 #include "supervision/connect_flow.h"
 
@@ -14,6 +19,8 @@ using namespace ctl;
 // after the filter).
 constexpr const char* kBoxesBeforeMode[] = {kListCycling, kRecordIp, kDuplicateFilter};
 constexpr const char* kBoxesAfterMode[] = {kClearBrowser, kAlarmOnDrop, kCutNetworkOnDrop, kTimedReconnect, kAlwaysOnTop, kHotkey};
+// The main window's option boxes that this window does not show.
+constexpr const char* kMainOnlyBoxes[] = {kRedialOnDrop, kTrayOnConnect};
 
 // The advanced window's interlocks: the main window's rules on its own
 // boxes; ticking any of them also clears the main window's redial box.
@@ -68,7 +75,14 @@ void CopySharedOptions(const Form& from, Form& to) {
 }
 
 void SaveAdvancedSettings(App& app, Form& advanced) {
-  CopySharedOptions(advanced, app.DynamicWindow());
+  Form& main = app.DynamicWindow();
+  CopySharedOptions(advanced, main);
+  // The saved boxes are the user's latest choice: the main window's own
+  // boxes (redial, tray) give way to them where the interlocks forbid a pair.
+  std::vector<const char*> order(std::begin(kMainOnlyBoxes), std::end(kMainOnlyBoxes));
+  for (const char* box : SettingsBoxes())
+    if (std::find(order.begin(), order.end(), std::string_view(box)) == order.end()) order.push_back(box);
+  ReplayInterlocks(main, order);
   app.StartWorker([&app] { SettingsSave(app); });
   app.forms.Destroy(advanced);
 }
@@ -83,11 +97,9 @@ void WireSettings(App& app) {
   app.forms.On(kDynamicWindow, kSaveSettings, kEvClick,
                [&app](const EventArgs&) { app.StartWorker([&app] { SettingsSave(app); }); });
 
-  app.forms.On(kAdvancedWindow, "", kEvCreated,
-               [&app, before = app.forms.PluggedHandler(kAdvancedWindow, "", kEvCreated)](const EventArgs& e) {
-                 if (before) before(e);
-                 CopySharedOptions(app.DynamicWindow(), *e.form);
-               });
+  app.forms.On(
+      kAdvancedWindow, "", kEvCreated,
+      [&app](const EventArgs& e) { CopySharedOptions(app.DynamicWindow(), *e.form); }, Plug::ChainAfter);
   app.forms.On(kAdvancedWindow, kSaveSettings, kEvClick,
                [&app](const EventArgs& e) { SaveAdvancedSettings(app, *e.form); });
   for (const InterlockRule& rule : kAdvancedRules)

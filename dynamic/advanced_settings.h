@@ -10,7 +10,8 @@ namespace rv {
 // order the window opens with; no click handler runs.
 void CopySharedOptions(const Form& from, Form& to);
 
-// The save button: copy back, save on a worker, close.
+// The save button: copy back (the main window's interlocks replayed on what
+// it copied, ReplayInterlocks), save on a worker, close.
 void SaveAdvancedSettings(App& app, Form& advanced);
 
 // Plugs in the settings file (load at the main window's creation, the save

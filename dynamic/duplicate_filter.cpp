@@ -63,8 +63,14 @@ bool DuplicateIpFilter(App& app, const std::string& address) {
                            (mode == DuplicateMode::FirstThreeGroups ? "【前三段】" : "") +
                            "为重复IP，正在为您断开，重新连接获取新IP...";
   Report(app, Line::Dynamic, text, "\r\n" + text + "\r\n");
-  PumpingWait(app.rt(), 500);
-  if (app.state.dynamicStop.load() != 1) StartReconnectForNewAddress(app);
+  LineSession& session = app.Session(Line::Dynamic);
+  WorkerBinding* binding = CurrentBinding();
+  if (binding && &binding->session() == &session) {
+    if (session.Wait(binding->ticket(), 500)) StartReconnectForNewAddress(app);
+  } else {
+    PumpingWait(app.rt(), 500);
+    if (!session.Stopped()) StartReconnectForNewAddress(app);
+  }
   return true;
 }
 

@@ -4,7 +4,6 @@
 #include "core/controls.h"
 #include "core/message_line.h"
 #include "core/notice_box.h"
-#include "dynamic/dynamic_run.h"
 #include "dynamic/server_cycle.h"
 #include "supervision/collaborators.h"
 #include "supervision/connect_flow.h"
@@ -17,7 +16,6 @@ namespace {
 
 constexpr Line kLine = Line::Dynamic;
 constexpr const char* kNoticeTitle = "特别提示";
-constexpr const char* kSstpPort = ":4430";
 
 // The expiry date is not shown yet while the label holds one of these.
 bool ExpiryUnknown(const std::string& caption) {
@@ -38,45 +36,28 @@ bool Validated(App& app, Form& w) {
   return true;
 }
 
-// First selected radio wins. SSTP servers listen on port 4430; the port
-// stays part of the remembered address.
-void TakeTunnelType(App& app, Form& w) {
-  auto only = [&w](const char* on) {
-    for (const char* radio : {ctl::kPptp, ctl::kL2tp, ctl::kSstp})
-      if (radio != on) w.SetChecked(radio, false);
-  };
-  if (w.Checked(ctl::kPptp)) {
-    app.state.dynamicProtocol = kPptp;
-    only(ctl::kPptp);
-  } else if (w.Checked(ctl::kL2tp)) {
-    app.state.dynamicProtocol = kL2tp;
-    only(ctl::kL2tp);
-  } else if (w.Checked(ctl::kSstp)) {
-    app.state.dynamicProtocol = kSstp;
-    only(ctl::kSstp);
-    const std::string server = app.state.dynamicServer.Get();
-    if (server.find(kSstpPort) == std::string::npos) app.state.dynamicServer.Set(server + kSstpPort);
-  }
-}
-
-void StartCycle(App& app, int32_t run) {
-  app.StartWorker([&app, run] { ServerCycle(app, run); });
+void StartCycle(App& app, Ticket from) {
+  StartSupervisor(app, kLine, from, SupervisorRole::Cycle, [&app](Ticket lease) { ServerCycle(app, lease); });
 }
 
 void HideToTrayIfTicked(App& app, Form& w) {
   if (w.Checked(ctl::kTrayOnConnect) && app.hooks.hideToTray) app.hooks.hideToTray(app);
 }
 
-void StartSupervisor(App& app, Form& w, int32_t run) {
+void StartLineSupervisor(App& app, Form& w, Ticket run) {
   if (w.Checked(ctl::kTimedReconnect)) {
     SetMessage(app, kLine,
                "连接成功，当前连接的服务器地址是【" + TrimSpaces(app.state.dynamicServer.Get()) + "】");
     HideToTrayIfTicked(app, w);
     StartCycle(app, run);
   } else {
-    app.StartWorker([&app] { LinkMonitor(app, kLine); });
-    HideToTrayIfTicked(app, w);
-    if (w.Checked(ctl::kRecordIp)) StartIpQuery(app, kLine);
+    const bool record = Recording(app, kLine);
+    StartSupervisor(
+        app, kLine, run, SupervisorRole::Monitor, [&app](Ticket lease) { LinkMonitor(app, kLine, lease); },
+        [&app, &w, record](Ticket) {
+          HideToTrayIfTicked(app, w);
+          if (record) StartIpQuery(app, kLine);
+        });
   }
   w.SetEnabled(ctl::kMonitorInterval, false);
 }
@@ -86,19 +67,23 @@ void StartSupervisor(App& app, Form& w, int32_t run) {
 void DynamicConnect(App& app) {
   Form& w = app.DynamicWindow();
   if (ExpiryUnknown(w.Text(ctl::kExpiryLabel)) && app.hooks.accountExpiryQuery) app.hooks.accountExpiryQuery(app);
-  const int32_t run = BeginDynamicRun(app);
-  if (w.Checked(ctl::kClearBrowser)) StartBrowserCleanup(app);
+  LineSession& session = app.Session(kLine);
+  const Ticket run = session.BeginRun();
+  if (w.Checked(ctl::kClearBrowser)) {
+    WorkersFor scope(session, run);
+    StartBrowserCleanup(app);
+  }
   if (!Validated(app, w)) return;
   for (const char* c : {ctl::kConnect, ctl::kServerList1, ctl::kServerList2}) w.SetEnabled(c, false);
   w.SetTextColor(ctl::kMessageLine, kBlack);
-  TakeTunnelType(app, w);
+  TakeTunnelType(app, kLine, TunnelUse::Connect);
   if (w.Checked(ctl::kListCycling)) return StartCycle(app, run);
-  const ConnectResult result = RunConnectAttempt(app, kLine);
+  const ConnectResult result = RunConnectAttempt(app, kLine, run);
   // A disconnect has given the controls back already; a later connect (F1
   // during the attempt's waits) owns the line now.
-  if (StopRequested(app, kLine) || Superseded(app, kLine, run)) return;
+  if (!session.Live(run)) return;
   if (result == ConnectResult::Connected)
-    StartSupervisor(app, w, run);
+    StartLineSupervisor(app, w, run);
   else if (result == ConnectResult::NotConnected)
     SetMessage(app, kLine, "重要提醒：系统故障，请【重启电脑】再打开本软件连接使用！");
 }

@@ -1,8 +1,6 @@
 #pragma once
 // Renewing the dynamic line: the F1 disconnect-and-reconnect, and the
 // reconnect for a new address after the duplicate filter rejected one.
-#include <cstdint>
-
 #include "core/app.h"
 
 namespace rv {
@@ -13,10 +11,13 @@ namespace rv {
 // pause) the line is renewed already and no second connect is made.
 void DisconnectAndReconnect(App& app);
 
-// Hangs up, prepares the next entry and, unless timed reconnection carries
-// the line, redials the same server until it connects; then queries the
-// address (and so the filter again) and watches the link.
-void ReconnectForNewAddress(App& app, int32_t run);
+// Hangs up and prepares the next entry and, with `redial`, redials the same
+// server until it connects; then a new monitor takes the line and the
+// address is queried (and so filtered) again.
+void ReconnectForNewAddress(App& app, Ticket ticket, bool redial);
+// From the duplicate filter: while the server cycle holds the line the
+// reconnect is a step of the cycle (no redial: the cycle moves on); else it
+// takes the line from the monitor as a supervisor of its own.
 void StartReconnectForNewAddress(App& app);
 
 }  // namespace rv

@@ -1,12 +1,12 @@
 #include "dynamic/server_cycle.h"
 
 #include <optional>
+#include <set>
 #include <string>
 
 #include "core/control_text.h"
 #include "core/controls.h"
 #include "core/message_line.h"
-#include "dynamic/dynamic_run.h"
 #include "dynamic/server_columns.h"
 #include "supervision/collaborators.h"
 #include "supervision/connect_flow.h"
@@ -19,46 +19,22 @@ namespace rv {
 namespace {
 
 constexpr Line kLine = Line::Dynamic;
-constexpr int64_t kSlotPollMs = 100;
 // A reload of list 1 ends within its two downloads' time-outs (3 s + 2 s);
 // a pass waits for it no longer than this.
 constexpr int64_t kListLoadWaitMs = 15000;
 constexpr int64_t kListLoadPollMs = 100;
 
-// Holds the one-cycle slot for a run while its cycle lives.
-class CycleSlot {
- public:
-  CycleSlot(App& app, int32_t run) : app_(app), run_(run) {}
-  ~CycleSlot() {
-    int32_t mine = run_;
-    if (held_) app_.state.dynamicCycleOwner.compare_exchange_strong(mine, 0);
-  }
-  // Waits for the cycle before this one to end; false when this run was
-  // superseded or stopped meanwhile.
-  bool Claim() {
-    for (;;) {
-      int32_t idle = 0;
-      if (app_.state.dynamicCycleOwner.compare_exchange_strong(idle, run_)) return held_ = true;
-      if (Superseded(app_, kLine, run_) || StopRequested(app_, kLine)) return false;
-      PumpingWait(app_.rt(), kSlotPollMs);
-    }
-  }
-
- private:
-  App& app_;
-  int32_t run_;
-  bool held_ = false;
-};
+constexpr FailedDial kFailedRow{"本次连接失败！下一步进行中...", "\r\n本次连接失败！下一步进行中...", 2000, false, 5000};
 
 class Cycle {
  public:
-  Cycle(App& app, int32_t run) : app_(app), run_(run), w_(app.DynamicWindow()) {}
+  Cycle(App& app, Ticket ticket)
+      : app_(app), ticket_(ticket), session_(app.Session(kLine)), w_(app.DynamicWindow()) {}
 
   void Run() {
     w_.SetText(ctl::kReconnectCount, "1");
     w_.SetEnabled(ctl::kReconnectPeriod, false);
-    for (;;) {
-      if (app_.state.dynamicStop.load() != 0 || Superseded(app_, kLine, run_)) return;
+    while (!Ended()) {
       if (w_.Checked(ctl::kClearBrowser)) StartBrowserCleanup(app_);
       if (Ended()) return;
       const bool goOn = w_.Checked(ctl::kListCycling) ? ListPass() : SingleServerTurn();
@@ -67,17 +43,11 @@ class Cycle {
   }
 
  private:
-  // The stop test. A stop request gives the period box back; a superseded
-  // cycle leaves every control to the cycle that replaced it.
-  bool Ended() {
-    if (Superseded(app_, kLine, run_)) return true;
-    if (!StopRequested(app_, kLine)) return false;
-    w_.SetEnabled(ctl::kReconnectPeriod, true);
-    return true;
-  }
-  bool Wait(int64_t ms) { return RunWait(app_, run_, ms); }
-  // Stop test, wait, stop test; false when the cycle is to end.
-  bool Hold(int64_t ms) { return !Ended() && Wait(ms) && !Ended(); }
+  // The cycle's ticket ended: a disconnect, an exit or a later connect. The
+  // disconnect gives the controls back; a later connect has the line.
+  bool Ended() { return !session_.Live(ticket_); }
+  bool Wait(int64_t ms) { return session_.Wait(ticket_, ms); }
+  bool Hold(int64_t ms) { return Wait(ms); }
 
   void CountCycle() {
     ++count_;
@@ -85,8 +55,7 @@ class Cycle {
   }
 
   bool SingleServerTurn() {
-    if (!TimedReconnectTurn(app_, kLine, [this] { return Ended(); }, [this](int64_t ms) { return Wait(ms); }))
-      return false;
+    if (!TimedReconnectTurn(app_, kLine, ticket_)) return false;
     CountCycle();
     return true;
   }
@@ -109,30 +78,25 @@ class Cycle {
   // status; nothing when the row is no longer there (the list was reloaded
   // or searched shorter since the pass began) or the cycle ended while a
   // reload was waited for.
+  // The row is read in one step, so that a reload between reading its
+  // count and its cells cannot hand the pass an empty server.
   std::optional<std::string> ReadRow(int row) {
     if (!WaitForListLoad()) return std::nullopt;
-    const char* list = ShownList();
-    if (row >= w_.RowCount(list)) return std::nullopt;
-    app_.state.dynamicServer.Set(w_.Cell(list, row, ctl::kColumnAddress));
-    return TrimSpaces(w_.Cell(list, row, ctl::kColumnStatus));
-  }
-
-  // A list pass dials SSTP as L2TP and leaves the window showing L2TP.
-  void TakeTunnelType() {
-    if (w_.Checked(ctl::kPptp)) {
-      app_.state.dynamicProtocol = kPptp;
-    } else if (w_.Checked(ctl::kL2tp)) {
-      app_.state.dynamicProtocol = kL2tp;
-    } else if (w_.Checked(ctl::kSstp)) {
-      app_.state.dynamicProtocol = kL2tp;
-      w_.SetChecked(ctl::kL2tp, true);
-      w_.SetChecked(ctl::kPptp, false);
-      w_.SetChecked(ctl::kSstp, false);
-    }
+    const std::optional<std::vector<std::string>> cells = w_.Row(ShownList(), row);
+    if (!cells) return std::nullopt;
+    auto cell = [&cells](int column) {
+      return column < static_cast<int>(cells->size()) ? (*cells)[static_cast<size_t>(column)] : std::string();
+    };
+    app_.state.dynamicServer.Set(cell(ctl::kColumnAddress));
+    session_.SetLink(session_.Status().entry, cell(ctl::kColumnAddress), cell(ctl::kColumnCity),
+                     app_.state.dynamicProtocol.load());
+    return TrimSpaces(cell(ctl::kColumnStatus));
   }
 
   bool ListPass() {
-    AppendLog(app_, kLine, "\r\n你已勾选服务列表全自动循环拨号，正在进行中\r\n");
+    // A pass that follows one which dialed nothing says nothing new: the
+    // start line comes again only once a pass has dialed.
+    if (lastPassDialed_) AppendLog(app_, kLine, "\r\n你已勾选服务列表全自动循环拨号，正在进行中\r\n");
     if (!WaitForListLoad()) return false;
     // The count is taken once per pass; the rows are read as they are shown.
     const int n = w_.Visible(ctl::kServerList2) ? app_.state.searchMatchCount.load()
@@ -142,8 +106,7 @@ class Cycle {
       if (w_.Checked(ctl::kClearBrowser)) StartBrowserCleanup(app_);
       std::optional<std::string> status = ReadRow(p - 1);
       while (status && *status == "0") {
-        AppendLog(app_, kLine,
-                  "\r\n" + app_.state.dynamicServer.Get() + "此城市 维护中 ，自动换下一个城市连接\r\n");
+        LogMaintenance(app_.state.dynamicServer.Get());
         if (++p > n) return PassEnded(dialed);
         if (Ended()) return false;
         status = ReadRow(p - 1);
@@ -152,44 +115,50 @@ class Cycle {
         if (Ended()) return false;
         break;
       }
+      underMaintenance_.erase(app_.state.dynamicServer.Get());
       if (!DialRow()) return false;
       ++dialed;
     }
     return PassEnded(dialed);
   }
 
+  // A row's maintenance line is logged once per run, and again only after
+  // the row has been seen running since: passes over a list whose cities
+  // are all under maintenance would otherwise fill the log without end.
+  void LogMaintenance(const std::string& server) {
+    if (!underMaintenance_.insert(server).second) return;
+    AppendLog(app_, kLine, "\r\n" + server + "此城市 维护中 ，自动换下一个城市连接\r\n");
+  }
+
   // One row: dial, hold for the period, hang up. False when the cycle ends.
   bool DialRow() {
-    TakeTunnelType();
+    TakeTunnelType(app_, kLine, TunnelUse::Cycle);
     if (Ended()) return false;
     const std::string server = app_.state.dynamicServer.Get();
+    session_.Enter(LineState::Rotating);
     SetMessage(app_, kLine, "正在进行自动连接，服务器地址【" + TrimSpaces(server) + "】");
-    if (Ended()) return false;
     WriteLineEntry(app_, kLine);
-    DialLine(app_, kLine);
+    DialLine(app_, kLine, ticket_);
     AppendLog(app_, kLine, "\r\n【" + server + "】");
-    if (!Hold(10000)) return false;
-    if (!IsEntryConnected(app_, LineEntryName(app_, kLine))) {
-      HangUpCurrentConnection(app_);
-      Report(app_, kLine, "本次连接失败！下一步进行中...", "\r\n本次连接失败！下一步进行中...");
-      if (!Wait(2000)) return false;
-      HangUpLineEntry(app_, kLine);
-      RotateEntrySuffix(app_, kLine);
-      if (w_.Checked(ctl::kRecordIp)) {
-        Report(app_, kLine, "连接失败不查询IP值，继续进行...", "\r\n连接失败不查询IP值，继续进行...\r\n");
-        if (!Wait(5000)) return false;
-      }
-    } else if (w_.Checked(ctl::kRecordIp)) {
+    const DialOutcome outcome = AwaitDial(app_, kLine, ticket_, kFailedRow);
+    if (outcome == DialOutcome::Ended) return false;
+    if (outcome == DialOutcome::Connected && Recording(app_, kLine)) {
       StartIpQuery(app_, kLine);
       if (!Wait(5000)) return false;
     }
-    if (Ended()) return false;
-    if (const int64_t hold = PeriodHoldMs(w_); hold > 0 && !Wait(hold)) return false;
+    // A script's rotation nudges the cycle on to its next row at once (one
+    // that came while this row was dialed or its address looked up is
+    // answered by this row's address).
+    const uint64_t nudges = session_.Nudges();
+    if (const int64_t hold = PeriodHoldMs(w_); hold > 0 && !session_.WaitOrNudge(ticket_, hold, nudges))
+      return false;
     if (Ended()) return false;
     // A duplicate address may have had the row hung up early already.
+    session_.Enter(LineState::Rotating);
     SetMessage(app_, kLine, "正在自动断开连接...");
     while (IsEntryConnected(app_, LineEntryName(app_, kLine))) {
       HangUpCurrentConnection(app_);
+      session_.LinkDown();
       if (!Wait(2000)) return false;
     }
     if (!Hold(3000)) return false;
@@ -201,6 +170,7 @@ class Cycle {
   // every row under maintenance) would start the next one at once and fill
   // the log without end: it waits one period, at least 20 s, and says why.
   bool PassEnded(int dialed) {
+    lastPassDialed_ = dialed > 0;
     if (dialed > 0) return true;
     const int64_t pauseMs = PeriodHoldMs(w_) + 20000;
     SetMessage(app_, kLine,
@@ -210,17 +180,17 @@ class Cycle {
   }
 
   App& app_;
-  int32_t run_;
+  const Ticket ticket_;
+  LineSession& session_;
   Form& w_;
   int count_ = 1;
+  bool lastPassDialed_ = true;
+  // Rows whose maintenance line this run has logged, by server address.
+  std::set<std::string> underMaintenance_;
 };
 
 }  // namespace
 
-void ServerCycle(App& app, int32_t run) {
-  CycleSlot slot(app, run);
-  if (!slot.Claim()) return;
-  Cycle(app, run).Run();
-}
+void ServerCycle(App& app, Ticket ticket) { Cycle(app, ticket).Run(); }
 
 }  // namespace rv

@@ -1,10 +1,13 @@
 #include "dynamic/server_list.h"
 
+#include "dynamic/server_columns.h"
+
 #include <memory>
 
 #include "core/control_text.h"
 #include "core/controls.h"
 #include "core/notice_box.h"
+#include "dynamic/server_columns.h"
 #include "dynamic/server_list_text.h"
 #include "iplookup/http_client.h"
 #include "platform/codepage.h"
@@ -120,6 +123,10 @@ void ServerList::RowSelected(Form& window) {
   const char* list = window.Visible(ctl::kServerList2) ? ctl::kServerList2 : ctl::kServerList1;
   const int row = window.CurrentRow(list);
   app_.state.dynamicServer.Set(window.Cell(list, row, kAddressColumn));
+  // The session names the chosen city beside the server it dials.
+  LineSession& session = app_.Session(Line::Dynamic);
+  const LineStatus status = session.Status();
+  session.SetLink(status.entry, status.server, window.Cell(list, row, ctl::kColumnCity), status.protocol);
   if (UnderMaintenance(window.Cell(list, row, kStatusColumn)))
     NoticeBox(app_, kMaintenanceNotice, std::nullopt, std::string(kMaintenanceTitle));
 }

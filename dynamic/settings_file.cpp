@@ -6,6 +6,7 @@
 
 #include "core/controls.h"
 #include "core/message_line.h"
+#include "dynamic/dynamic_interlocks.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/profile.h"
@@ -132,11 +133,21 @@ void ApplyAlwaysOnTop(App& app, bool on) {
     app.DynamicWindow().SetTopMost(on);
 }
 
+std::vector<const char*> SettingsBoxes() {
+  std::vector<const char*> boxes;
+  for (const Item& item : kItems)
+    if (item.kind == ItemKind::Box) boxes.push_back(item.control);
+  return boxes;
+}
+
 void SettingsLoad(App& app) {
   const std::string path = SettingsFilePath(app);
   std::span<const Item> items = kItems;
   if (ReadItem(app, path, items.front()) != kYes) return;
   for (const Item& item : items.subspan(1)) ApplyItem(app, item, ReadItem(app, path, item));
+  // A file written by hand or by an older version may tick a pair the
+  // interlocks forbid; the later item wins, as the user's later click would.
+  ReplayInterlocks(app.DynamicWindow(), SettingsBoxes());
 }
 
 bool WriteSettings(App& app) {

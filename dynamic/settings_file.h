@@ -3,6 +3,7 @@
 // DynamicLineWindow, one item per section, in GBK through the private-profile
 // calls.
 #include <string>
+#include <vector>
 
 #include "core/app.h"
 
@@ -21,8 +22,13 @@ std::string SettingsFilePath(App& app);
 
 // Loads the file into DynamicLineWindow and SessionState.dynamicServer when
 // its marker says it was written by a save; otherwise the form's defaults
-// stay. No click handler runs for a loaded value.
+// stay. No click handler runs for a loaded value, but the option interlocks
+// are replayed on the ticked boxes in the file's item order (ReplayInterlocks):
+// of a pair they forbid, the later item stays ticked. The file is not written.
 void SettingsLoad(App& app);
+
+// The check boxes the file holds, in its item order.
+std::vector<const char*> SettingsBoxes();
 
 // Writes every item into a fresh file beside the settings file and puts it
 // in the settings file's place only when every item was written, so that a

@@ -55,14 +55,26 @@ void QueryPublicIp(App& app, IpQueryVariant variant) {
   if (variant == IpQueryVariant::DynamicAfterConnect && app.state.dynamicStop.load() == 1) return;
   Form* window = app.forms.Find(WindowOf(variant));
   if (!window) return;
+  // A query started for a line's connection answers for the ticket it was
+  // started with: once that has ended (a disconnect, a later connect,
+  // another supervisor) it writes and starts nothing.
+  WorkerBinding* binding = CurrentBinding();
+  LineSession* session = binding ? &binding->session() : nullptr;
+  auto stale = [&] { return session && !WorkerMayAct(); };
   const PublicIp ip = LookUpPublicIp(app);
+  if (stale()) return;
   if (ip.address.empty()) ShowAndLog(*window, FailureText(variant), "");
   window->SetTextColor(kMessageLine, RandomMessageColor(app));
   if (variant == IpQueryVariant::DynamicAfterConnect) {
     // The duplicate filter logs its own line and reconnects instead.
-    if (auto& filter = app.hooks.duplicateIpFilter; filter && filter(app, ip.address)) return;
+    if (auto& filter = app.hooks.duplicateIpFilter; filter && filter(app, ip.address)) {
+      if (session) session->RecordAddress(ip.address, ip.region, true);
+      return;
+    }
   }
+  if (stale()) return;
   ShowAndLog(*window, "当前IP：" + ip.address + "，地区：" + ip.region, "\r\n");
+  if (session && !ip.address.empty()) session->RecordAddress(ip.address, ip.region, false);
 }
 
 void StartPublicIpQuery(App& app, IpQueryVariant variant) {

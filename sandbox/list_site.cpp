@@ -8,6 +8,7 @@
 
 #include "platform/codepage.h"
 #include "sandbox/loopback_server.h"
+#include "sandbox/tapped_server.h"
 
 namespace rv::sandbox {
 
@@ -58,7 +59,7 @@ std::string ListSite::Url(ListEndpoint endpoint) const {
 }
 
 bool ListSite::Listen(int port) {
-  auto server = std::make_unique<httplib::Server>();
+  auto server = std::make_unique<TappedServer>(nullptr, nullptr);
   for (ListEndpoint e : {ListEndpoint::ServerList, ListEndpoint::SpeedList})
     server->Get(kPaths[static_cast<int>(e)],
                 [this, e](const httplib::Request&, httplib::Response& res) { Answer(e, res); });
@@ -67,8 +68,8 @@ bool ListSite::Listen(int port) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     port_ = bound;
-    releasing_ = false;
   }
+  holds_.Reset();
   server_ = std::move(server);
   thread_ = std::thread([s = server_.get()] { s->listen_after_bind(); });
   // A stop that comes before the server runs would be lost.
@@ -79,11 +80,7 @@ bool ListSite::Listen(int port) {
 
 void ListSite::Close() {
   if (!server_) return;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    releasing_ = true;
-  }
-  wake_.notify_all();
+  holds_.Release();
   server_->stop();
   if (thread_.joinable()) thread_.join();
   server_.reset();
@@ -130,9 +127,16 @@ std::vector<ListCity> ListSite::Cities() {
 }
 
 void ListSite::SetMode(ListEndpoint endpoint, ListMode mode, int delayMs) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    modes_[static_cast<int>(endpoint)] = {mode, delayMs};
+  }
+  holds_.Changed();
+}
+
+ListSite::Mode ListSite::ModeOf(ListEndpoint endpoint) {
   std::lock_guard<std::mutex> lock(mutex_);
-  modes_[static_cast<int>(endpoint)] = mode;
-  delays_[static_cast<int>(endpoint)] = delayMs;
+  return modes_[static_cast<int>(endpoint)];
 }
 
 int ListSite::Requests(ListEndpoint endpoint) {
@@ -156,38 +160,32 @@ std::string ListSite::SpeedListBody() {
   return Utf8ToGbkBytes(text);
 }
 
-bool ListSite::Nap(int ms) {
-  std::unique_lock<std::mutex> lock(mutex_);
-  return !wake_.wait_for(lock, std::chrono::milliseconds(ms), [&] { return releasing_; });
-}
-
 void ListSite::Answer(ListEndpoint endpoint, httplib::Response& res) {
-  ListMode mode;
-  int delayMs;
+  Mode m;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     const int e = static_cast<int>(endpoint);
     ++requests_[e];
-    mode = modes_[e];
-    delayMs = delays_[e];
+    m = modes_[e];
+  }
+  // A held request is answered as the mode says once it changes; it ends
+  // unanswered when its client has gone or the site stops.
+  const std::optional<Mode> held =
+      HoldAsTheModeSays<Mode>(holds_, m, kLongestSilenceMs, [&] { return ModeOf(endpoint); });
+  if (!held) {
+    res.status = 503;
+    return;
   }
   const bool utf8 = endpoint == ListEndpoint::ServerList;
   const char* type = utf8 ? "application/json; charset=utf-8" : "text/plain; charset=gb2312";
-  switch (mode) {
-    case ListMode::Silent:
-      Nap(kLongestSilenceMs);
-      res.status = 503;
-      return;
-    case ListMode::Slow:
-      if (!Nap(delayMs)) return;
-      break;
+  switch (held->mode) {
     case ListMode::ErrorPage:
       res.set_content(kErrorPage, "text/html");
       return;
     case ListMode::Empty:
       res.set_content("", type);
       return;
-    case ListMode::Normal:
+    default:
       break;
   }
   res.set_content(utf8 ? ServerListBody() : SpeedListBody(), type);

@@ -7,13 +7,14 @@
 // status written "0", " 0 " or "00"), cities and speeds of one's own, and
 // per list a mode (slow, silent, an error page, empty); the whole site can
 // be taken down and brought back on the same port.
-#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "sandbox/held_requests.h"
 
 namespace httplib {
 class Server;
@@ -27,7 +28,7 @@ enum class ListEndpoint { ServerList, SpeedList };
 enum class ListMode {
   Normal,
   Slow,       // answers after `delayMs`
-  Silent,     // reads the request and never answers
+  Silent,     // reads the request and never answers (until the mode changes or the client goes)
   ErrorPage,  // 200 with an HTML error page that does not hold the text "name"
   Empty,      // 200 with an empty body
 };
@@ -65,20 +66,23 @@ class ListSite {
   std::string SpeedListBody();
 
  private:
+  struct Mode {
+    ListMode mode = ListMode::Normal;
+    int delayMs = 0;
+    bool operator==(const Mode&) const = default;
+  };
   bool Listen(int port);
   void Close();
   void Answer(ListEndpoint endpoint, httplib::Response& res);
-  bool Nap(int ms);
+  Mode ModeOf(ListEndpoint endpoint);
 
   mutable std::mutex mutex_;
-  std::condition_variable wake_;
-  bool releasing_ = false;
+  RequestHolds holds_;
   std::unique_ptr<httplib::Server> server_;
   std::thread thread_;
   int port_ = 0;
   std::vector<ListCity> cities_;
-  ListMode modes_[2] = {ListMode::Normal, ListMode::Normal};
-  int delays_[2] = {0, 0};
+  Mode modes_[2];
   int requests_[2] = {0, 0};
 };
 

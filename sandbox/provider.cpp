@@ -1,7 +1,7 @@
 #include "sandbox/provider.h"
 
+#include "platform/sandbox/sandbox_wire.h"
 #include "sandbox/control_guard.h"
-#include "platform/sandbox/sandbox_provider_endpoints.h"
 #include "sandbox/echo_commands.h"
 #include "sandbox/vpn_scenario.h"
 
@@ -24,7 +24,7 @@ bool Provider::Start(int port) {
   // for the service, one is looked for whose page port is free as well.
   for (int attempt = 0; attempt < (port ? 1 : 20); ++attempt) {
     if (!http_.Start(port)) return false;
-    if (pages_.Start(http_.port() + kSandboxPageSiteOffset)) break;
+    if (pages_.Start(http_.port() + sandbox_wire::kPageSiteOffset)) break;
     http_.Stop();
     if (port || attempt == 19) return false;
   }
@@ -33,7 +33,7 @@ bool Provider::Start(int port) {
     http_.Stop();
     return false;
   }
-  if (!lists_.Start(port ? port + 4 : 0)) {
+  if (!lists_.Start(port ? port + sandbox_wire::kListSiteOffset : 0)) {
     echo_.Stop();
     pages_.Stop();
     http_.Stop();

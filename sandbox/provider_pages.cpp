@@ -8,6 +8,7 @@
 #include "platform/codepage.h"
 #include "platform/sandbox/sandbox_wire.h"
 #include "sandbox/loopback_server.h"
+#include "sandbox/tapped_server.h"
 
 namespace rv::sandbox {
 
@@ -67,11 +68,8 @@ PageService::PageService() : startMs_(NowMs()) {
 PageService::~PageService() { Stop(); }
 
 bool PageService::Start(int port) {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    released_ = false;
-  }
-  server_ = std::make_unique<httplib::Server>();
+  holds_.Reset();
+  server_ = std::make_unique<TappedServer>(nullptr, nullptr);
   port_ = BindLoopback(*server_, port);
   if (!port_) {
     server_.reset();
@@ -88,7 +86,7 @@ bool PageService::Start(int port) {
 
 // Pages being held back are woken first, so that the server can stop.
 void PageService::Stop() {
-  Release();
+  holds_.Release();
   if (!server_) return;
   server_->stop();
   if (thread_.joinable()) thread_.join();
@@ -111,22 +109,17 @@ void PageService::Log(const std::string& line) {
   if (log) log(line);
 }
 
-void PageService::Release() {
+void PageService::SetMode(Page page, PageMode mode, int delayMs) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    released_ = true;
+    modes_[static_cast<int>(page)] = {mode, delayMs};
   }
-  wake_.notify_all();
+  holds_.Changed();
 }
 
-bool PageService::Hold(int ms) {
-  std::unique_lock<std::mutex> lock(mutex_);
-  return !wake_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return released_; });
-}
-
-void PageService::SetMode(Page page, PageMode mode, int delayMs) {
+PageService::Mode PageService::ModeOf(Page page) {
   std::lock_guard<std::mutex> lock(mutex_);
-  modes_[static_cast<int>(page)] = {mode, delayMs};
+  return modes_[static_cast<int>(page)];
 }
 
 void PageService::SetLatest(const std::string& version, const std::optional<std::string>& link) {
@@ -187,20 +180,16 @@ void PageService::Route(httplib::Server& server) {
       const std::string user = req.get_param_value("user");
       // The password is part of the address: it stays out of the log.
       Log(page == Page::Account ? "page account user=" + user : std::string("page ") + PageName(page));
-      Mode m;
-      {
-        std::lock_guard<std::mutex> lock(mutex_);
-        m = modes_[static_cast<int>(page)];
+      // A held page is answered as the mode says once it changes; it ends
+      // unanswered when its client has gone or the site stops.
+      const std::optional<Mode> m =
+          HoldAsTheModeSays<Mode>(holds_, ModeOf(page), kLongestHoldMs, [&] { return ModeOf(page); });
+      if (!m) {
+        res.status = 503;
+        return;
       }
       const char* type = page == Page::Account ? "application/json; charset=gbk" : "text/html; charset=gbk";
-      switch (m.mode) {
-        case PageMode::Silent:
-          Hold(kLongestHoldMs);
-          res.status = 503;
-          return;
-        case PageMode::Slow:
-          if (!Hold(m.delayMs)) return;
-          break;
+      switch (m->mode) {
         case PageMode::Fail:
           res.status = 500;
           res.set_content("<html><body>500 Internal Server Error</body></html>", "text/html");
@@ -208,7 +197,7 @@ void PageService::Route(httplib::Server& server) {
         case PageMode::Empty:
           res.set_content("", type);
           return;
-        case PageMode::Normal: break;
+        default: break;
       }
       res.set_content(Utf8ToGbkBytes(Body(page, user, req.get_param_value("password"))), type);
     });

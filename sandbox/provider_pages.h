@@ -11,7 +11,6 @@
 //   /shell/open?target=    records a link the program would open; "result 0"
 // Each page can fail, time out or answer empty. What is asked and opened goes
 // to the log (never a password).
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -21,6 +20,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "sandbox/held_requests.h"
 
 namespace httplib {
 class Server;
@@ -34,7 +35,7 @@ inline constexpr int kPageCount = 5;
 enum class PageMode {
   Normal,
   Slow,    // answers after the delay
-  Silent,  // never answers (the client times out)
+  Silent,  // never answers (the client times out), until the mode changes or the client goes
   Fail,    // status 500 with an error page that has none of the markers
   Empty,   // status 200 with an empty body
 };
@@ -80,16 +81,15 @@ class PageService {
   struct Mode {
     PageMode mode = PageMode::Normal;
     int delayMs = 0;
+    bool operator==(const Mode&) const = default;
   };
   void Route(httplib::Server& server);
   std::string Body(Page page, const std::string& user, const std::string& password);
-  void Release();     // wakes every page that is being held back
-  bool Hold(int ms);  // false when released meanwhile
+  Mode ModeOf(Page page);
   void Log(const std::string& line);
 
   std::mutex mutex_;
-  std::condition_variable wake_;
-  bool released_ = false;
+  RequestHolds holds_;
   std::function<void(const std::string&)> log_;
   Mode modes_[kPageCount];
   std::string base_;

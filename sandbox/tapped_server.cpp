@@ -8,6 +8,8 @@
 
 #include <cerrno>
 
+#include "sandbox/held_requests.h"
+
 namespace rv::sandbox {
 
 namespace {
@@ -112,6 +114,7 @@ bool TappedServer::process_and_close_socket(socket_t sock) {
     TapStream stream(sock, ssl, Ms(read_timeout_sec_, read_timeout_usec_),
                      Ms(write_timeout_sec_, write_timeout_usec_));
     bool closed = false;
+    const ConnectionScope scope(sock);
     ok = process_request(stream, true, closed,
                          [&](httplib::Request&) { if (tap_) tap_(stream.Head()); });
   }

@@ -1,7 +1,8 @@
 #pragma once
 // An httplib server that keeps each request's head as it came off the wire
 // (the parsed headers lose their order), over plain TCP or TLS. One request
-// per connection.
+// per connection; while a request is answered, its thread knows the
+// connection (ConnectionScope), so that a held request sees its client go.
 #include <httplib.h>
 #include <openssl/ssl.h>
 

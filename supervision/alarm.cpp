@@ -8,7 +8,7 @@ namespace rv {
 std::string_view AlarmTune() { return EmbeddedFile("alarm_tune.mid"); }
 
 void PlayAlarm(App& app) {
-  if (app.alarm) app.alarm->Play(AlarmTune(), MidiPlayer::kEndless);
+  if (app.alarm && WorkerMayAct()) app.alarm->Play(AlarmTune(), MidiPlayer::kEndless);
 }
 
 void StopAlarm(App& app) {

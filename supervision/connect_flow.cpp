@@ -17,39 +17,26 @@ namespace rv {
 namespace {
 
 constexpr const char* kNoticeTitle = "特别提示";
-// Texts left in the message line by the last disconnect and by fault repair:
-// seeing one of them a second after dialing means the dial reported nothing.
-constexpr const char* kDisconnectedText = "注意：已手动停止并成功断开连接，请重新连接使用。";
-constexpr const char* kRepairedText = "自动修复故障已完成，请连接使用！";
+// A hang-up's time to take effect at the service, as the disconnect allows it.
+constexpr int64_t kDialHangUpMs = 500;
 constexpr const char* kDialErrorText = "注意：拨号出错，请点击【断开】再点击【修复故障】再连接使用！";
 constexpr const char* kSystemFaultText = "重要提醒：系统故障，请【重启电脑】再打开本软件连接使用！";
 
-// First selected radio wins; the radios are written back as it decides.
-void TakeTunnelType(App& app, Form& w) {
-  if (w.Checked(ctl::kPptp)) {
-    app.state.staticProtocol = kPptp;
-    w.SetChecked(ctl::kPptp, true);
-    w.SetChecked(ctl::kL2tp, false);
-  } else if (w.Checked(ctl::kL2tp)) {
-    app.state.staticProtocol = kL2tp;
-    w.SetChecked(ctl::kPptp, false);
-    w.SetChecked(ctl::kL2tp, true);
-  } else if (w.Checked(ctl::kSstp)) {
-    app.state.staticProtocol = kSstp;
-    w.SetChecked(ctl::kPptp, false);
-    w.SetChecked(ctl::kL2tp, false);
-  }
-}
-
 // Hands the connected static line to exactly one supervisor.
-void StartStaticSupervisor(App& app, Form& w) {
+void StartStaticSupervisor(App& app, Form& w, Ticket run) {
   if (w.Checked(ctl::kTimedReconnect)) {
     SetMessage(app, Line::Static,
                "连接成功，当前连接的服务器地址是【" + TrimSpaces(app.state.staticServer.Get()) + "】");
-    app.StartWorker([&app] { TimedReconnectLoop(app); });
+    StartSupervisor(app, Line::Static, run, SupervisorRole::TimedLoop,
+                    [&app](Ticket lease) { TimedReconnectLoop(app, lease); });
   } else {
-    app.StartWorker([&app] { LinkMonitor(app, Line::Static); });
-    if (w.Checked(ctl::kRecordIp)) StartIpQuery(app, Line::Static);
+    const bool record = Recording(app, Line::Static);
+    StartSupervisor(
+        app, Line::Static, run, SupervisorRole::Monitor,
+        [&app](Ticket lease) { LinkMonitor(app, Line::Static, lease); },
+        [&app, record](Ticket) {
+          if (record) StartIpQuery(app, Line::Static);
+        });
   }
   w.SetEnabled(ctl::kMonitorInterval, false);
 }
@@ -58,10 +45,14 @@ void StartStaticSupervisor(App& app, Form& w) {
 
 void StaticConnect(App& app) {
   Form& w = app.StaticWindow();
-  app.state.staticStop = 0;
+  LineSession& session = app.Session(Line::Static);
+  const Ticket run = session.BeginRun();
   const std::string server = w.Text(ctl::kServer);
   app.state.staticServer.Set(server);
-  if (w.Checked(ctl::kClearBrowser)) StartBrowserCleanup(app);
+  if (w.Checked(ctl::kClearBrowser)) {
+    WorkersFor scope(session, run);
+    StartBrowserCleanup(app);
+  }
   // The empty tests compare exactly: a text of spaces passes.
   if (server.empty()) {
     NoticeBox(app, "请先填好【服务器地址】再连接！", std::nullopt, std::string(kNoticeTitle));
@@ -75,35 +66,48 @@ void StaticConnect(App& app) {
     NoticeBox(app, "密码不能为空！", std::nullopt, std::string(kNoticeTitle));
     return;
   }
-  TakeTunnelType(app, w);
+  TakeTunnelType(app, Line::Static, TunnelUse::Connect);
   w.SetEnabled(ctl::kConnect, false);
   w.SetTextColor(ctl::kMessageLine, kBlack);
-  const ConnectResult result = RunConnectAttempt(app, Line::Static);
+  const ConnectResult result = RunConnectAttempt(app, Line::Static, run);
   // A disconnect meanwhile has given the controls back already.
-  if (StopRequested(app, Line::Static)) return;
+  if (!session.Live(run)) return;
   if (result == ConnectResult::Connected)
-    StartStaticSupervisor(app, w);
+    StartStaticSupervisor(app, w, run);
   else if (result == ConnectResult::NotConnected)
     SetMessage(app, Line::Static, kSystemFaultText);
 }
 
-ConnectResult RunConnectAttempt(App& app, Line line) {
+ConnectResult RunConnectAttempt(App& app, Line line, Ticket run) {
+  LineSession& session = app.Session(line);
+  session.Enter(LineState::Dialing);
+  // A dial that an earlier owner of the line left going is ended first: at
+  // most one dial of the line is in flight (the service would refuse the
+  // second on the same entry).
+  if (session.DialInFlight()) {
+    HangUpCurrentConnection(app);
+    session.DialEnded();
+    PumpingWait(app.rt(), kDialHangUpMs);
+  }
   const std::string entry = LineEntryName(app, line);
   WriteLineEntry(app, line);
-  DialLine(app, line);
+  DialLine(app, line, run);
   PumpingWait(app.rt(), 1000);
-  const std::string shown = TrimmedMessage(app, line);
-  if (!StopRequested(app, line) && (shown.empty() || shown == kDisconnectedText || shown == kRepairedText))
-    SetMessage(app, line, kDialErrorText);
+  // The dial has reported nothing in its first second.
+  if (session.Live(run) && session.Dial() == DialProgress::None) SetMessage(app, line, kDialErrorText);
   // No time limit: a failed dial leaves its text and the attempt waits for
-  // the user's disconnect.
-  while (TrimmedMessage(app, line) != kConnectedText) {
+  // the user's disconnect. The dial's own reports say when it is up: no
+  // other text in the message line can end the wait.
+  while (session.Dial() != DialProgress::Connected) {
     PumpingWait(app.rt(), 1000);
-    if (StopRequested(app, line)) break;
+    if (!session.Live(run)) break;
   }
   const bool connected = IsEntryConnected(app, entry);
-  if (StopRequested(app, line)) return ConnectResult::Stopped;
-  return connected ? ConnectResult::Connected : ConnectResult::NotConnected;
+  if (!session.Live(run)) return ConnectResult::Stopped;
+  if (!connected) return ConnectResult::NotConnected;
+  session.SetHandle(app.state.connectionHandle.load());
+  session.Connected();
+  return ConnectResult::Connected;
 }
 
 void RotateEntrySuffix(App& app, Line line) {

@@ -11,9 +11,9 @@ enum class ConnectResult { Connected, NotConnected, Stopped };
 
 // Click handler of 按钮_连接 of StaticLineWindow; runs on the UI thread.
 void StaticConnect(App& app);
-// Writes and dials the line's entry and polls the message line every second
-// until the dial reports "连接成功" or the stop flag is 1.
-ConnectResult RunConnectAttempt(App& app, Line line);
+// Writes and dials the line's entry for `run` and looks every second until
+// the dial reports that it is connected or the run has ended.
+ConnectResult RunConnectAttempt(App& app, Line line, Ticket run);
 // "10", "20" and "50" become "1"; anything else its integer value plus one.
 void RotateEntrySuffix(App& app, Line line);
 

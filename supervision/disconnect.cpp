@@ -18,7 +18,9 @@ void Disconnect(App& app, Line line) {
   Form& w = app.Window(line);
   w.SetTextColor(ctl::kMessageLine, kBlack);
   w.SetEnabled(ctl::kDisconnect, false);
-  app.state.Stop(line) = 1;
+  LineSession& session = app.Session(line);
+  session.EndRun();
+  session.Enter(LineState::Stopping);
   SetMessage(app, line, "注意：正在断开中...【还没断开完成不要点击连接！】");
   HangUpCurrentConnection(app);
   PumpingWait(app.rt(), 500);
@@ -27,6 +29,9 @@ void Disconnect(App& app, Line line) {
   w.SetEnabled(ctl::kReconnectPeriod, true);
   StopAlarm(app);
   GiveLineBack(app, line);
+  session.LinkDown();
+  session.DialEnded();
+  session.Enter(LineState::Idle);
   SetMessage(app, line, "注意：已手动停止并成功断开连接，请重新连接使用。");
   w.SetEnabled(ctl::kDisconnect, true);
 }
@@ -36,63 +41,50 @@ int64_t PeriodHoldMs(Form& w) {
   return SecondsToMs(std::trunc(period) - 20);
 }
 
-bool TimedReconnectTurn(App& app, Line line, const std::function<bool()>& stopped,
-                        const std::function<bool(int64_t)>& wait) {
+namespace {
+
+constexpr FailedDial kFailedTimedDial{"本次连接失败！下一步进行中...", "\r\n本次连接失败！不查询ip\r\n", 7000, true, 0};
+
+}  // namespace
+
+bool TimedReconnectTurn(App& app, Line line, Ticket ticket) {
   Form& w = app.Window(line);
-  auto waitThenTest = [&](int64_t ms) { return stopped() || !wait(ms) || stopped(); };
-  if (waitThenTest(10000)) return false;
-  if (!IsEntryConnected(app, LineEntryName(app, line))) {
-    // The last dial failed: retry it on the next entry name.
-    HangUpCurrentConnection(app);
-    Report(app, line, "本次连接失败！下一步进行中...", "\r\n本次连接失败！不查询ip\r\n");
-    if (!wait(7000)) return false;
-    HangUpLineEntry(app, line);
-    RotateEntrySuffix(app, line);
-    WriteLineEntry(app, line);
-  }
+  LineSession& session = app.Session(line);
+  auto wait = [&](int64_t ms) { return session.Wait(ticket, ms); };
+  // The last dial failed: it is retried on the next entry name.
+  if (AwaitDial(app, line, ticket, kFailedTimedDial) == DialOutcome::Ended) return false;
   while (IsEntryConnected(app, LineEntryName(app, line))) {
-    if (stopped()) return false;
-    if (w.Checked(ctl::kRecordIp)) {
+    if (Recording(app, line)) {
       StartIpQuery(app, line);
       if (!wait(5000)) return false;
     }
-    if (stopped()) return false;
     if (const int64_t hold = PeriodHoldMs(w); hold > 0 && !wait(hold)) return false;
-    if (stopped()) return false;
+    session.Enter(LineState::Rotating);
     SetMessage(app, line, "正在自动断开连接...");
     HangUpCurrentConnection(app);
+    session.LinkDown();
     if (!wait(2000)) return false;
-    if (stopped()) return false;
   }
-  if (stopped()) return false;
+  if (!session.Live(ticket)) return false;
+  session.Enter(LineState::Rotating);
   SetMessage(app, line,
              "已自动断开，正在进行自动连接，服务器地址【" + TrimSpaces(app.state.Server(line).Get()) + "】");
-  if (waitThenTest(3000)) return false;
+  if (!wait(3000)) return false;
   // The entry is dialed as it was written last.
-  DialLine(app, line);
-  return !stopped();
+  DialLine(app, line, ticket);
+  return session.Live(ticket);
 }
 
-void TimedReconnectLoop(App& app) {
+void TimedReconnectLoop(App& app, Ticket ticket) {
   constexpr Line line = Line::Static;
   Form& w = app.Window(line);
-  // A stop test: when the flag is 1 the period box is given back and the loop ends.
-  auto stopped = [&] {
-    if (!StopRequested(app, line)) return false;
-    w.SetEnabled(ctl::kReconnectPeriod, true);
-    return true;
-  };
-  auto wait = [&](int64_t ms) {
-    PumpingWait(app.rt(), ms);
-    return true;
-  };
+  LineSession& session = app.Session(line);
   int cycle = 1;
   w.SetText(ctl::kReconnectCount, "1");
   w.SetEnabled(ctl::kReconnectPeriod, false);
-  for (;;) {
-    if (app.state.Stop(line).load() != 0) return;
+  while (session.Live(ticket)) {
     if (w.Checked(ctl::kClearBrowser)) StartBrowserCleanup(app);
-    if (!TimedReconnectTurn(app, line, stopped, wait)) return;
+    if (!TimedReconnectTurn(app, line, ticket)) return;
     ++cycle;
     w.SetText(ctl::kReconnectCount, std::to_string(cycle));
   }

@@ -11,15 +11,13 @@ namespace rv {
 // Worker of 按钮_断开.
 void Disconnect(App& app, Line line);
 // Static window: drops and redials the line every period so that the
-// public address changes; counts the cycles.
-void TimedReconnectLoop(App& app);
+// public address changes; counts the cycles. The supervisor of `ticket`.
+void TimedReconnectLoop(App& app, Ticket ticket);
 // One cycle of timed reconnection of the line: wait 10 s, retry a failed
 // dial on the next entry name, hold the connection for the period (querying
-// the address when ticked), hang up and redial. `stopped` is the caller's
-// stop test and `wait` its pause (false: the caller has been superseded).
-// Returns true when the redial was made and the caller counts a cycle.
-bool TimedReconnectTurn(App& app, Line line, const std::function<bool()>& stopped,
-                        const std::function<bool(int64_t)>& wait);
+// the address when ticked), hang up and redial. Returns true when the
+// redial was made and the caller counts a cycle; false once `ticket` ended.
+bool TimedReconnectTurn(App& app, Line line, Ticket ticket);
 // The period box's seconds (fraction dropped) less 20, in milliseconds; 0
 // when the period is 20 or less.
 int64_t PeriodHoldMs(Form& window);

@@ -13,20 +13,24 @@ namespace rv {
 
 class DisconnectionNotice {
  public:
-  explicit DisconnectionNotice(App& app);
+  // Registers the wake event of the calling worker's binding, so that the
+  // end of its ticket and the service's notice both end its waits.
+  DisconnectionNotice(App& app, LineSession& session);
   // Withdraws the registration before the event goes.
   ~DisconnectionNotice();
   DisconnectionNotice(const DisconnectionNotice&) = delete;
   DisconnectionNotice& operator=(const DisconnectionNotice&) = delete;
 
   bool registered() const { return registered_; }
-  // "Stop test, wait, stop test" (false when the stop flag was seen as 1);
-  // a notice ends the wait early.
-  bool WaitUnlessStopped(Line line, int64_t ms);
+  // A wait of the ticket's (false when it has ended); a notice ends the
+  // wait early.
+  bool Wait(Ticket ticket, int64_t ms);
 
  private:
   App& app_;
-  std::unique_ptr<WakeEvent> event_;
+  LineSession& session_;
+  std::unique_ptr<WakeEvent> own_;  // for a thread without a binding
+  WakeEvent* event_ = nullptr;
   bool registered_ = false;
 };
 

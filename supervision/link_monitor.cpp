@@ -7,6 +7,7 @@
 #include "supervision/connect_flow.h"
 #include "supervision/disconnection_notice.h"
 #include "supervision/line_ops.h"
+#include "supervision/monitor_pause.h"
 #include "supervision/results_log.h"
 #include "vpn/vpn.h"
 
@@ -15,14 +16,15 @@ namespace rv {
 namespace {
 
 // The detection passes: true when the link was found down twice, false when
-// the stop flag ended them or a later connect superseded the monitor's run.
-// A notice that a connection ended cuts the interval short: the next check
-// comes at once.
-bool LinkDropped(App& app, Line line, int32_t run, DisconnectionNotice& notice) {
+// the monitor's ticket ended (a disconnect, a later connect, or another
+// supervisor took the line). A notice that a connection ended cuts the
+// interval short: the next check comes at once.
+bool LinkDropped(App& app, Line line, Ticket ticket, DisconnectionNotice& notice) {
   Form& w = app.Window(line);
+  LineSession& session = app.Session(line);
   int count = 0;
   for (int pass = 1; pass <= 2; ++pass) {
-    if (StopRequested(app, line) || Superseded(app, line, run)) return false;
+    if (!session.Live(ticket)) return false;
     // A failed check ends the pass; the next pass checks again at once.
     while (IsEntryConnected(app, LineEntryName(app, line))) {
       ++count;
@@ -32,57 +34,48 @@ bool LinkDropped(App& app, Line line, int32_t run, DisconnectionNotice& notice) 
                  "已连接成功！正在每" + TrimSpaces(interval) + "秒检测一次，目前第" +
                      std::to_string(count) + "次正常！");
       w.SetText(ctl::kMonitorCount, std::to_string(count));
-      if (!notice.WaitUnlessStopped(line, SecondsToMs(DecimalValue(w.Text(ctl::kMonitorInterval)))) ||
-          Superseded(app, line, run))
-        return false;
+      if (!notice.Wait(ticket, MonitorPauseMs(w))) return false;
     }
   }
   return true;
 }
 
-// Redials until the link is back. Returns when it is back (a new monitor
-// carries on if recording is ticked) or when the stop flag is seen.
-void RedialLoop(App& app, Line line, int32_t run) {
+constexpr FailedDial kFailedRedial{"本次重拨连接失败！下一步进行中...", "\r\n本次重拨连接失败！下一步进行中...", 2000,
+                                   false, 1000};
+
+// Redials until the link is back. With recording ticked a new monitor takes
+// the line over once it is back; without, the line stays up unsupervised,
+// as it was chosen.
+void RedialLoop(App& app, Line line, Ticket ticket) {
   Form& w = app.Window(line);
-  auto stopExit = [&] {
-    if (!Superseded(app, line, run)) w.SetEnabled(ctl::kReconnectPeriod, true);
-  };
-  auto wait = [&](int64_t ms) { return WaitUnlessStopped(app, line, ms) && !Superseded(app, line, run); };
+  LineSession& session = app.Session(line);
+  session.Enter(LineState::Redialing);
   while (!IsEntryConnected(app, LineEntryName(app, line))) {
     SetMessage(app, line, "注意：出现掉线情况，正在拼命为您重拨修复中...");
     HangUpLineEntry(app, line);
-    PumpingWait(app.rt(), 1000);
+    if (!session.Wait(ticket, 1000)) return;
     WriteLineEntry(app, line);
-    DialLine(app, line);
+    DialLine(app, line, ticket);
     AppendLog(app, line, "\r\n【" + app.state.Server(line).Get() + "】");
-    if (!wait(10000)) return stopExit();
-    if (!IsEntryConnected(app, LineEntryName(app, line))) {
-      HangUpCurrentConnection(app);
-      Report(app, line, "本次重拨连接失败！下一步进行中...", "\r\n本次重拨连接失败！下一步进行中...");
-      if (!wait(2000)) return stopExit();
-      HangUpLineEntry(app, line);
-      RotateEntrySuffix(app, line);
-      if (w.Checked(ctl::kRecordIp)) {
-        Report(app, line, "连接失败不查询IP值，继续进行...", "\r\n连接失败不查询IP值，继续进行...\r\n");
-        if (!wait(1000)) return stopExit();
-      }
-      continue;
-    }
-    // Without recording the line stays up unsupervised, as it was chosen.
-    if (w.Checked(ctl::kRecordIp)) {
-      Report(app, line, "已重拨连接成功，继续进行监控中...", "\r\n已重拨连接成功，继续进行监控中...\r\n");
-      if (!wait(1000)) return stopExit();
-      app.StartWorker([&app, line] { LinkMonitor(app, line); });
-      StartIpQuery(app, line);
-      if (!wait(5000)) return stopExit();
-    }
+    const DialOutcome outcome = AwaitDial(app, line, ticket, kFailedRedial);
+    if (outcome == DialOutcome::Ended) return;
+    if (outcome == DialOutcome::Failed || !Recording(app, line)) continue;
+    Report(app, line, "已重拨连接成功，继续进行监控中...", "\r\n已重拨连接成功，继续进行监控中...\r\n");
+    if (!session.Wait(ticket, 1000)) return;
+    // A new monitor takes the line over; this one ends here.
+    StartSupervisor(
+        app, line, ticket, SupervisorRole::Monitor, [&app, line](Ticket lease) { LinkMonitor(app, line, lease); },
+        [&app, line](Ticket) { StartIpQuery(app, line); });
+    return;
   }
+  session.Connected();
 }
 
 // Drop without redial: the link is down already, so nothing is hung up.
 void ReleaseLine(App& app, Line line) {
   Form& w = app.Window(line);
   GiveLineBack(app, line);
+  app.Session(line).Enter(LineState::Idle);
   if (w.Checked(ctl::kCutNetworkOnDrop)) {
     StartNetworkCut(app, line);
     SetMessage(app, line, "注意：已断开连接！已禁用本地连接，请先【启用本地连接】再重新【连接】！");
@@ -94,18 +87,19 @@ void ReleaseLine(App& app, Line line) {
 
 }  // namespace
 
-void LinkMonitor(App& app, Line line) {
-  const int32_t run = LineRun(app, line);
+void LinkMonitor(App& app, Line line, Ticket ticket) {
+  LineSession& session = app.Session(line);
   // Registered for the whole run and withdrawn as it ends, so that the drop
   // texts come before the withdrawal.
-  DisconnectionNotice notice(app);
-  const bool dropped = LinkDropped(app, line, run, notice);
-  // The line belongs to the connect that superseded this monitor.
-  if (Superseded(app, line, run)) return;
+  DisconnectionNotice notice(app, session);
+  const bool dropped = LinkDropped(app, line, ticket, notice);
+  // A monitor whose ticket ended leaves the line to whoever has it now.
+  if (!session.Live(ticket)) return;
   app.Window(line).SetTextColor(ctl::kMessageLine, kBlack);
-  if (!dropped || StopRequested(app, line)) return GiveLineBack(app, line);
+  if (!dropped) return GiveLineBack(app, line);
+  session.LinkDown();
   if (Ticked(app, line, ctl::kRedialOnDrop))
-    RedialLoop(app, line, run);
+    RedialLoop(app, line, ticket);
   else
     ReleaseLine(app, line);
 }

@@ -6,7 +6,8 @@
 
 namespace rv {
 
-// Worker body, for either main window's line.
-void LinkMonitor(App& app, Line line);
+// Worker body, for either main window's line, as the supervisor holding
+// `ticket`'s lease.
+void LinkMonitor(App& app, Line line, Ticket ticket);
 
 }  // namespace rv

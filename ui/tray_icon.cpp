@@ -9,9 +9,11 @@ namespace rv {
 
 namespace {
 
-// Adds the icon, or modifies it when it is already there.
-void ShowTrayIcon(App& app, Form& window) {
-  if (FormView* view = app.forms.view()) view->SetTrayIcon(window, EmbeddedFile(kProgramIconFile), kTrayTip);
+// Adds the icon, or modifies it when it is already there; false when the
+// shell did not take it.
+bool ShowTrayIcon(App& app, Form& window) {
+  FormView* view = app.forms.view();
+  return view && view->SetTrayIcon(window, EmbeddedFile(kProgramIconFile), kTrayTip);
 }
 
 void OnTrayEvent(App& app, Form& window, int kind) {
@@ -28,8 +30,9 @@ void OnTrayEvent(App& app, Form& window, int kind) {
 
 void HideToTray(App& app) {
   Form& window = app.DynamicWindow();
-  window.SetWindowVisible(false);
-  ShowTrayIcon(app, window);
+  // Hidden without an icon, the window could not be brought back: without
+  // one it stays shown (minimised, when the user minimised it).
+  if (ShowTrayIcon(app, window)) window.SetWindowVisible(false);
 }
 
 void RestoreFromTray(App& app) {

@@ -10,7 +10,8 @@ namespace rv {
 inline constexpr char kProgramIconFile[] = "rovanta.ico";
 inline constexpr char kTrayTip[] = "Rovanta";
 
-// Hides the window and puts its icon into the tray (or updates the one there).
+// Puts the window's icon into the tray (or updates the one there) and hides
+// the window; when the shell takes no icon the window is not hidden.
 void HideToTray(App& app);
 // Shows the window again in its normal state; the icon stays in the tray.
 void RestoreFromTray(App& app);

@@ -22,11 +22,8 @@ void WireForms(App& app) {
   app.hooks.dynamicTips = [](App& a) { AttachTips(a.DynamicWindow()); };
 
   // AdvancedSettingsWindow: tooltips, then whatever its creation does besides.
-  Handler rest = app.forms.PluggedHandler(ctl::kAdvancedWindow, "", kEvCreated);
-  app.forms.On(ctl::kAdvancedWindow, "", kEvCreated, [rest](const EventArgs& e) {
-    AttachTips(*e.form);
-    if (rest) rest(e);
-  });
+  app.forms.On(
+      ctl::kAdvancedWindow, "", kEvCreated, [](const EventArgs& e) { AttachTips(*e.form); }, Plug::ChainBefore);
 }
 
 }  // namespace rv

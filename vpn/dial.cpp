@@ -1,4 +1,5 @@
 // The asynchronous dial and the texts of its progress reports.
+#include <functional>
 #include <string>
 
 #include "platform/codepage.h"
@@ -10,6 +11,9 @@ namespace rv {
 namespace {
 
 enum class Progress { Unchanged, Early, Connected };
+
+constexpr uint32_t kStateConnectedReport = 8192;
+constexpr uint32_t kStateDisconnectedReport = 8193;
 
 struct StateText {
   uint32_t state;
@@ -83,22 +87,51 @@ void DialProgressCallback(App& app, uint32_t msg, uint32_t state, uint32_t error
   if (window && window->Has(control)) window->SetText(control, text);
 }
 
-void DialVpnEntry(App& app, const std::string& entry, const std::string& user,
-                  const std::string& password, Form& window, const std::string& statusControl) {
+namespace {
+
+uint32_t Dial(App& app, const std::string& entry, const std::string& user, const std::string& password,
+          Form& window, const std::string& statusControl, std::function<void(uint32_t, uint32_t, uint32_t)> notify) {
+  if (!WorkerMayAct()) return 0;
   app.state.statusWindow.Set(window.name());
   app.state.statusControl.Set(statusControl);
   ras::Record params = ras::BuildDialParams(entry, user, password);
   app.state.connectionHandle = 0;
   RasHandle handle = 0;
-  const uint32_t result = app.platform.ras->Dial(
-      kPrivatePhonebook, params.data(), ras::kDialParamsSize,
-      [&app](uint32_t msg, uint32_t state, uint32_t error) {
-        DialProgressCallback(app, msg, state, error);
-      },
-      &handle);
+  const uint32_t result =
+      app.platform.ras->Dial(kPrivatePhonebook, params.data(), ras::kDialParamsSize, std::move(notify), &handle);
   app.state.connectionHandle = handle;
   // A dial refused at once may still hold a port: release whatever it handed back.
   if (result > 0) app.platform.ras->HangUp(handle);
+  return result;
+}
+
+}  // namespace
+
+DialProgress ProgressOfReport(uint32_t state, uint32_t error) {
+  if (error != 0 || state == kStateDisconnectedReport) return DialProgress::Failed;
+  if (state == kStateConnectedReport) return DialProgress::Connected;
+  return DialProgress::Early;
+}
+
+void DialVpnEntry(App& app, const std::string& entry, const std::string& user,
+                  const std::string& password, Form& window, const std::string& statusControl) {
+  Dial(app, entry, user, password, window, statusControl,
+       [&app](uint32_t msg, uint32_t state, uint32_t error) { DialProgressCallback(app, msg, state, error); });
+}
+
+void DialLineEntry(App& app, LineSession& session, Ticket ticket, const std::string& entry,
+                   const std::string& user, const std::string& password, Form& window,
+                   const std::string& statusControl) {
+  if (!WorkerMayAct() || !session.Live(ticket)) return;
+  const uint64_t id = session.DialBegun();
+  const uint32_t result = Dial(app, entry, user, password, window, statusControl,
+       [&app, &session, ticket, id](uint32_t msg, uint32_t state, uint32_t error) {
+         if (!session.Live(ticket) || !session.IsCurrentDial(id)) return;
+         session.DialReported(id, ProgressOfReport(state, error));
+         DialProgressCallback(app, msg, state, error);
+       });
+  // The service refused the dial at once: it reports nothing.
+  if (result > 0) session.DialEnded();
 }
 
 }  // namespace rv

@@ -4,11 +4,13 @@
 namespace rv {
 
 void HangUpCurrentConnection(App& app) {
+  if (!WorkerMayAct()) return;
   // The result is ignored and the handle is kept: a later hang-up retries it.
   app.platform.ras->HangUp(app.state.connectionHandle.load());
 }
 
 void HangUpEntryByName(App& app, const std::string& entry) {
+  if (!WorkerMayAct()) return;
   app.platform.process->StartHidden("rasphone -h " + entry);
   app.platform.process->StartHidden("rasphone -r " + entry);
 }

@@ -20,6 +20,14 @@ bool WriteVpnEntry(App& app, const std::string& entry, const std::string& user,
 // Starts the dial; state texts replace the content of `statusControl` of `window`.
 void DialVpnEntry(App& app, const std::string& entry, const std::string& user,
                   const std::string& password, Form& window, const std::string& statusControl);
+// The same for a line: the dial begins in its session under `ticket`, and
+// its reports are recorded there as typed progress; once the ticket has
+// ended, or a later dial has begun, they no longer reach the message line.
+void DialLineEntry(App& app, LineSession& session, Ticket ticket, const std::string& entry,
+                   const std::string& user, const std::string& password, Form& window,
+                   const std::string& statusControl);
+// What a report says of the dial's progress.
+DialProgress ProgressOfReport(uint32_t state, uint32_t error);
 
 // The text for one progress report; applies the report's effect on dialInProgress.
 std::string DialStateText(App& app, uint32_t state, uint32_t error);

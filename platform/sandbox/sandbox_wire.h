@@ -20,6 +20,10 @@ inline constexpr const char* kKeyHeader = "X-Rovanta-Sandbox-Key";
 // to (rovanta-sandbox --key-file); the program reads it from there.
 inline constexpr const char* kKeyFileName = "sandbox-key.txt";
 inline constexpr size_t kMaxKeyFileBytes = 256;
+// Where the provider puts its list site and its page site by default, from
+// its service's port; the program's sandbox settings look there unless told.
+inline constexpr int kListSiteOffset = 4;
+inline constexpr int kPageSiteOffset = 5;
 
 using Words = std::vector<std::string>;
 using Params = std::vector<std::pair<std::string, std::string>>;

@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <random>
 
-#include "platform/sim/sim_ras.h"
+#include "backends/sim/sim_ras.h"
 #include "support/static_line.h"
 
 namespace {
@@ -52,7 +52,8 @@ void DisconnectLatency() {
   if (!line.ConnectAndWatch()) return;
   line.world.Run(5000);
   bool handled = false;
-  line.world.app.forms.On(rv::test::kStatic, "按钮_断开", rv::kEvClick, [&](const rv::EventArgs&) { handled = true; });
+  line.world.app.forms.On(
+      rv::test::kStatic, "按钮_断开", rv::kEvClick, [&](const rv::EventArgs&) { handled = true; }, rv::Plug::Replace);
   const int before = line.checked.listings;
   const int64_t clicked = line.Now();
   const auto real = std::chrono::steady_clock::now();

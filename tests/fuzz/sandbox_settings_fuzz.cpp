@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/sandbox/sandbox_settings.h"
+#include "backends/sandbox/sandbox_settings.h"
 
 namespace {
 

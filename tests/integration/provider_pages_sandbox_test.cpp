@@ -11,8 +11,9 @@
 #include "dynamic/provider_pages.h"
 #include "iplookup/http_client.h"
 #include "platform/posix/http_curl.h"
-#include "platform/sandbox/sandbox_provider_endpoints.h"
-#include "platform/sandbox/sandbox_shell.h"
+#include "platform/sandbox/sandbox_wire.h"
+#include "backends/sandbox/sandbox_provider_endpoints.h"
+#include "backends/sandbox/sandbox_shell.h"
 #include "sandbox/provider.h"
 #include "support/world.h"
 #include "ui/chat_link.h"
@@ -161,7 +162,7 @@ TEST_F(PagesAgainstSandbox, NoticePanelNavigatedWhileTheSwitchPageNamesAVersion)
 TEST(PageService, PagesAreGbkAndAHeldPageDoesNotKeepTheProviderFromStopping) {
   sandbox::Provider provider;
   ASSERT_TRUE(provider.Start(0));
-  EXPECT_EQ(provider.pages().port(), provider.port() + kSandboxPageSiteOffset);
+  EXPECT_EQ(provider.pages().port(), provider.port() + sandbox_wire::kPageSiteOffset);
   CurlHttp curl;
   const std::string notice = curl.Get(provider.pages().Url() + "/notice", {}, 3000);
   EXPECT_NE(notice.find("charset=gbk"), std::string::npos);

@@ -13,7 +13,7 @@
 #include "platform/posix/runtime_posix.h"
 #include "platform/ras_records.h"
 #include "core/session_state.h"
-#include "platform/sandbox/sandbox_ras.h"
+#include "backends/sandbox/sandbox_ras.h"
 #include "sandbox/provider.h"
 #include "sandbox/vpn_scenario.h"
 

@@ -201,9 +201,9 @@ TEST_F(AdvancedSettings, ShortcutsRunTheMainWindowsHandlers) {
   const char* buttons[] = {"按钮_修复故障",     "按钮_测试",          "按钮_模拟器使用咨询",
                            "按钮_拨号问题汇总", "按钮_启用本地网络", "按钮_禁用本地网络"};
   for (const char* button : buttons)
-    w.app.forms.On(kDynamic, button, kEvClick, [&ran](const EventArgs& e) {
-      ran.push_back(std::string(e.form->name()) + " " + e.control);
-    });
+    w.app.forms.On(
+        kDynamic, button, kEvClick,
+        [&ran](const EventArgs& e) { ran.push_back(std::string(e.form->name()) + " " + e.control); }, Plug::Replace);
   Open();
   for (const char* button : buttons) w.Click(kAdvanced, button);
   w.Run(0);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sim/sim_ras.h"
+#include "backends/sim/sim_ras.h"
 #include "supervision/alarm.h"
 #include "support/message_line_recorder.h"
 #include "support/static_line.h"
@@ -159,9 +159,9 @@ TEST(DisconnectionNotice, AnotherConnectionEndingBringsACheckThatFindsTheLineUp)
   }
 }
 
-// 按钮_断开 ends the monitor's wait with its hang-up, and the monitor
-// withdraws its registration as it ends; a service that never tells leaves
-// the monitor to see the stop at the end of its interval, as before.
+// 按钮_断开 ends the monitor's run, which ends its wait at once (a service
+// that never tells changes nothing there), and the monitor withdraws its
+// registration as it ends.
 TEST(DisconnectionNotice, TheMonitorEndedByDisconnectLeavesNoRegistrationBehind) {
   for (DisconnectionNotices notices : {DisconnectionNotices::Delivered, DisconnectionNotices::Silent}) {
     SCOPED_TRACE(static_cast<int>(notices));
@@ -174,9 +174,8 @@ TEST(DisconnectionNotice, TheMonitorEndedByDisconnectLeavesNoRegistrationBehind)
     line.Click("按钮_断开");
     ASSERT_TRUE(line.RunUntilMessage(kDisconnected, 2000));
     line.world.Run(1000);
-    const bool notified = notices == DisconnectionNotices::Delivered;
-    EXPECT_EQ(line.world.ras.NoticeRegistrations(), notified ? 0 : 1);
-    EXPECT_EQ(line.world.sched.LiveProgramThreads(), notified ? 1 : 2);
+    EXPECT_EQ(line.world.ras.NoticeRegistrations(), 0);
+    EXPECT_EQ(line.world.sched.LiveProgramThreads(), 1);
     line.world.Run(30000);
     EXPECT_EQ(line.world.ras.NoticeRegistrations(), 0);
     EXPECT_EQ(line.world.sched.LiveProgramThreads(), 1);

@@ -1,7 +1,7 @@
 // The supervision pieces that the dynamic window shares with the static one.
 #include <gtest/gtest.h>
 
-#include "platform/sim/sim_ras.h"
+#include "backends/sim/sim_ras.h"
 #include "supervision/line_ops.h"
 #include "supervision/link_monitor.h"
 #include "support/world.h"
@@ -28,14 +28,19 @@ class DynamicLine : public testing::Test {
   void ConnectAndMonitor() {
     world.app.state.dynamicServer.Set("10.9.0.1");
     world.OnUi([this] {
+      run = world.app.Session(Line::Dynamic).BeginRun();
       WriteLineEntry(world.app, Line::Dynamic);
-      DialLine(world.app, Line::Dynamic);
+      DialLine(world.app, Line::Dynamic, run);
     });
     ASSERT_TRUE(world.RunUntilText(kWin, "编辑框_接收信息", "连接成功", 5000));
-    world.app.StartWorker([this] { LinkMonitor(world.app, Line::Dynamic); });
+    world.OnUi([this] {
+      StartSupervisor(world.app, Line::Dynamic, run, SupervisorRole::Monitor,
+                      [this](Ticket lease) { LinkMonitor(world.app, Line::Dynamic, lease); });
+    });
     world.Run(100);
   }
   test::World world;
+  Ticket run;
 };
 
 TEST_F(DynamicLine, ValidatorsResetToTheSameValuesAsTheStaticWindow) {

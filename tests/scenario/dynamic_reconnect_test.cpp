@@ -4,7 +4,7 @@
 
 #include "dynamic/duplicate_filter.h"
 #include "dynamic/reconnect.h"
-#include "platform/sim/sim_ras.h"
+#include "backends/sim/sim_ras.h"
 #include "support/dynamic_line.h"
 
 namespace rv {
@@ -142,7 +142,7 @@ TEST(ReconnectForNewAddress, WithTimedReconnectionItOnlyPreparesTheNextEntry) {
   DynamicLine line;
   line.world.app.state.dynamicServer.Set("10.20.0.7");
   line.Tick("选择框_定时连断");
-  line.world.app.StartWorker([&] { ReconnectForNewAddress(line.world.app, line.world.app.state.dynamicRun.load()); });
+  line.world.app.StartWorker([&] { StartReconnectForNewAddress(line.world.app); });
   line.world.Run(60000);
   EXPECT_EQ(line.Message(), "正在为您断开，重新连接获取新IP...");
   EXPECT_TRUE(line.world.ras.Dials().empty());

@@ -103,5 +103,36 @@ TEST(EventWiringDeathTest, ANameNoTableDeclaresIsRefusedAtTheWiring) {
   EXPECT_TRUE(forms.HasHandler("DynamicLineWindow", "按钮_连接", kEvClick));
 }
 
+// Two subsystems that each plug the same event: the later one would drop the
+// earlier without a word, so the wiring refuses it unless it says it chains.
+TEST(EventWiringDeathTest, ASecondHandlerThatDoesNotSayItChainsIsRefused) {
+  Forms forms;
+  forms.On("DynamicLineWindow", "按钮_连接", kEvClick, [](const EventArgs&) {});
+  EXPECT_DEATH(forms.On("DynamicLineWindow", "按钮_连接", kEvClick, [](const EventArgs&) {}),
+               "按钮_连接 in window DynamicLineWindow has a handler already");
+  forms.On("StaticLineWindow", "", kEvCreated, [](const EventArgs&) {});
+  EXPECT_DEATH(forms.On("StaticLineWindow", "", kEvCreated, [](const EventArgs&) {}), "the window in window StaticLineWindow");
+  // The same name on another event or window is another event.
+  forms.On("DynamicLineWindow", "按钮_连接", kEvLeftButtonDown, [](const EventArgs&) {});
+  forms.On("StaticLineWindow", "按钮_连接", kEvClick, [](const EventArgs&) {});
+}
+
+TEST(EventWiring, ChainsRunInTheOrderTheWiringStatesAndAStandInReplaces) {
+  Forms forms;
+  Form& window = *forms.Load("DynamicLineWindow");
+  std::string ran;
+  auto mark = [&ran](char c) { return [&ran, c](const EventArgs&) { ran += c; }; };
+  // A chain with nothing before it is the event's only handler.
+  forms.On("DynamicLineWindow", "按钮_断开", kEvClick, mark('a'), Plug::ChainAfter);
+  forms.On("DynamicLineWindow", "按钮_断开", kEvClick, mark('b'), Plug::ChainAfter);
+  forms.On("DynamicLineWindow", "按钮_断开", kEvClick, mark('c'), Plug::ChainBefore);
+  forms.Fire(window, "按钮_断开", kEvClick);
+  EXPECT_EQ(ran, "cab");
+  forms.On("DynamicLineWindow", "按钮_断开", kEvClick, mark('d'), Plug::Replace);
+  ran.clear();
+  forms.Fire(window, "按钮_断开", kEvClick);
+  EXPECT_EQ(ran, "d");
+}
+
 }  // namespace
 }  // namespace rv

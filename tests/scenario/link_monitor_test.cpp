@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "platform/sim/sim_ras.h"
+#include "backends/sim/sim_ras.h"
 #include "supervision/alarm.h"
 #include "support/message_line_recorder.h"
 #include "support/static_line.h"
@@ -172,7 +172,7 @@ TEST(LinkMonitor, ADropWithTheNetworkCutTickedSoundsTheAlarmUntilStopped) {
   }
 }
 
-TEST(LinkMonitor, DisconnectDuringTheWaitAfterARedialEndsTheRunAtItsNextStopTest) {
+TEST(LinkMonitor, DisconnectDuringTheWaitAfterARedialEndsTheRunAtOnce) {
   StaticLine line;
   line.Tick("选择框_掉线重拨");
   ASSERT_TRUE(line.ConnectAndWatch());
@@ -184,14 +184,14 @@ TEST(LinkMonitor, DisconnectDuringTheWaitAfterARedialEndsTheRunAtItsNextStopTest
   line.Click("按钮_断开");
   ASSERT_TRUE(line.RunUntilMessage(kDisconnected, 2000));
   EXPECT_TRUE(line.Enabled("按钮_连接"));
-  // The disconnect gave the period box back; the run gives it back once more
-  // when it sees the stop at the end of its wait.
-  line.W().SetEnabled("编辑框_连断时间秒", false);
-  line.world.RunUntil([&] { return line.Enabled("编辑框_连断时间秒"); }, 20000);
-  EXPECT_EQ(line.Now() - redialed, 10000);
-  EXPECT_EQ(line.Message(), kDisconnected);
-  line.world.Run(1);
+  // The disconnect gave the period box back; the ended run's monitor does
+  // nothing more: it ends at once, within the disconnect's own pause.
   EXPECT_EQ(line.world.sched.LiveProgramThreads(), 1);
+  EXPECT_LT(line.Now() - redialed, 10000);
+  line.W().SetEnabled("编辑框_连断时间秒", false);
+  line.world.Run(20000);
+  EXPECT_FALSE(line.Enabled("编辑框_连断时间秒"));
+  EXPECT_EQ(line.Message(), kDisconnected);
   EXPECT_EQ(line.world.ras.Dials().size(), 2u);
 }
 

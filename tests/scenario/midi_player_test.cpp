@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/sim/scheduler.h"
-#include "platform/sim/sim_midi.h"
+#include "backends/sim/scheduler.h"
+#include "backends/sim/sim_midi.h"
 #include "supervision/alarm.h"
 
 namespace rv {

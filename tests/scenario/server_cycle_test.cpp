@@ -5,7 +5,7 @@
 #include <random>
 #include <set>
 
-#include "platform/sim/sim_ras.h"
+#include "backends/sim/sim_ras.h"
 #include "support/dynamic_line.h"
 #include "ui/menu_actions.h"
 
@@ -78,15 +78,19 @@ TEST(ServerCycle, APassDialsTheShownRowsInOrderAndSkipsMaintenance) {
     const auto dialed = line.DialedServers();
     ASSERT_GE(dialed.size(), twice.size());
     EXPECT_EQ(std::vector<std::string>(dialed.begin(), dialed.begin() + twice.size()), twice);
-    std::string expectedPass = kStart;
+    // A row's maintenance line is logged in the first pass only: its
+    // status has not changed since.
+    std::string firstPass = kStart, laterPass = kStart;
     for (const auto& server : c.list) {
-      if (std::find(c.skipped.begin(), c.skipped.end(), server.address) != c.skipped.end())
-        expectedPass += Maintenance(server.address);
-      else if (std::find(c.dialed.begin(), c.dialed.end(), server.address) != c.dialed.end())
-        expectedPass += "\r\n【" + server.address + "】";
+      if (std::find(c.skipped.begin(), c.skipped.end(), server.address) != c.skipped.end()) {
+        firstPass += Maintenance(server.address);
+      } else if (std::find(c.dialed.begin(), c.dialed.end(), server.address) != c.dialed.end()) {
+        firstPass += "\r\n【" + server.address + "】";
+        laterPass += "\r\n【" + server.address + "】";
+      }
     }
     if (c.search.empty()) {
-      EXPECT_EQ(line.Log().rfind(expectedPass + expectedPass + kStart, 0), 0u);
+      EXPECT_EQ(line.Log().rfind(firstPass + laterPass + kStart, 0), 0u) << line.Log();
     }
     EXPECT_EQ(line.Text("编辑框_连断计次"), std::to_string(2 * c.dialed.size() + 1));
   }
@@ -152,7 +156,7 @@ TEST(ServerCycle, SstpIsDialedAsL2tpAndTheWindowShowsL2tp) {
   EXPECT_EQ(line.DialedServers(), (std::vector<std::string>{"10.20.0.1"}));
 }
 
-TEST(ServerCycle, DisconnectDuringTheTenSecondWaitEndsTheWorkerAtItsEnd) {
+TEST(ServerCycle, DisconnectDuringTheTenSecondWaitEndsTheWorkerAtOnce) {
   DynamicLine line;
   line.FillList({{"杭州", "1", "10.20.0.1"}, {"宁波", "1", "10.20.0.2"}});
   StartCycling(line);
@@ -161,13 +165,14 @@ TEST(ServerCycle, DisconnectDuringTheTenSecondWaitEndsTheWorkerAtItsEnd) {
   line.world.Run(4000);
   line.Click("按钮_断开");
   ASSERT_TRUE(line.world.RunUntil([&] { return line.world.sched.LiveProgramThreads() == 1; }, 20000));
-  EXPECT_EQ(line.Now() - dialed, 10000);
+  EXPECT_LT(line.Now() - dialed, 10000);
+  line.world.Run(10000);
   EXPECT_EQ(line.Message(), "注意：已手动停止并成功断开连接，请重新连接使用。");
   EXPECT_TRUE(line.W().Enabled("编辑框_连断时间秒"));
   EXPECT_TRUE(line.W().Enabled("按钮_连接"));
   line.world.Run(120000);
   EXPECT_EQ(line.world.ras.Dials().size(), 1u);
-  EXPECT_EQ(line.world.app.state.dynamicCycleOwner.load(), 0);
+  EXPECT_EQ(line.world.app.state.dynamicSession.Owner(), SupervisorRole::None);
 }
 
 TEST(ServerCycle, APassWithNothingToDialWaitsOnePeriodBeforeTheNext) {
@@ -194,13 +199,25 @@ TEST(ServerCycle, APassWithNothingToDialWaitsOnePeriodBeforeTheNext) {
     line.world.Run(0);
     EXPECT_EQ(line.Message(), "列表中没有可连接的城市服务器（列表为空或都在维护中），" +
                                   std::to_string(c.pauseMs / 1000) + "秒后重新开始循环...");
-    ASSERT_TRUE(RunPasses(line, 2, 3 * c.pauseMs));
-    EXPECT_EQ(line.Now() - first, c.pauseMs);
-    // An hour brings one pass a period, and never a dial.
+    // An hour of passes with nothing to dial leaves the log as the first
+    // pass wrote it, and dials nothing.
+    const std::string afterFirst = line.Log();
     line.world.Run(3600000);
-    EXPECT_LE(Count(line.Log(), kStart), static_cast<size_t>(3 + 3600000 / c.pauseMs));
+    EXPECT_EQ(line.Log(), afterFirst);
+    EXPECT_EQ(Count(line.Log(), kStart), 1u);
     EXPECT_TRUE(line.world.ras.Dials().empty());
     EXPECT_EQ(line.Text("编辑框_连断计次"), "1");
+    // A pass a period: a city that comes up is dialed by the next pass,
+    // one pause after the pass before it.
+    const int64_t hourLater = line.Now();
+    const std::vector<ServerRow> running = {{"宁波", "1", "10.20.0.9"}};
+    if (c.searchShown)
+      line.ShowSearch(running);
+    else
+      line.FillList(running);
+    ASSERT_TRUE(line.world.RunUntil([&] { return !line.world.ras.Dials().empty(); }, 2 * c.pauseMs));
+    EXPECT_EQ((line.Now() - first) % c.pauseMs, 0) << line.Now() - hourLater;
+    EXPECT_EQ(Count(line.Log(), kStart), 1u);
     // The pause is a wait like the others: a disconnect ends it.
     line.Click("按钮_断开");
     ASSERT_TRUE(line.world.RunUntil([&] { return line.world.sched.LiveProgramThreads() == 1; }, c.pauseMs + 1000));
@@ -375,7 +392,7 @@ TEST(ServerCycle, SoakADayOfCyclingWithFailuresDropsAndRepeats) {
   line.Click("按钮_断开");
   ASSERT_TRUE(line.world.RunUntil([&] { return line.world.sched.LiveProgramThreads() == 1; }, 11000));
   EXPECT_LE(line.Now() - stopAt, 10500);
-  EXPECT_EQ(line.world.app.state.dynamicCycleOwner.load(), 0);
+  EXPECT_EQ(line.world.app.state.dynamicSession.Owner(), SupervisorRole::None);
 }
 
 }  // namespace

@@ -6,12 +6,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
 #include "support/file_bytes.h"
 #include "dynamic/settings_file.h"
 #include "platform/codepage.h"
+#include "support/settings_file_text.h"
 #include "support/world.h"
 #include "ui/menu_actions.h"
 
@@ -25,11 +27,9 @@ constexpr const char* kMessage = "编辑框_接收信息";
 constexpr const char* kLog = "编辑框_列表结果显示";
 constexpr const char* kSave = "按钮_记住所有配置";
 
-std::string FilePath(World& w) { return w.programDir + "/" + kSettingsFileName; }
+using test::WriteSettingsText;
 
-void WriteSettingsText(World& w, const std::string& utf8) {
-  std::ofstream(FilePath(w), std::ios::binary) << Utf8ToGbkBytes(utf8);
-}
+std::string FilePath(World& w) { return test::SettingsFilePath(w); }
 
 // An item of the file as the program reads it, in UTF-8.
 std::string Item(World& w, const char* section, const char* key) {
@@ -78,51 +78,58 @@ TEST(SettingsFile, FirstStartShowsTheDefaultsAndTheFirstSaveWritesNineteenItems)
   EXPECT_EQ(FilesBesideTheProgram(w), 1);
 }
 
+// Option sets the interlocks allow; between them every box is saved ticked
+// and unticked.
+const std::vector<std::vector<std::string>> kAllowedOptionSets = {
+    {"选择框_定时连断", "选择框_服务器列表拨号", "选择框_启动过滤重复ip", "选择框_记录每次连接ip",
+     "选择框_IE缓存和cookie", "选择框_总在最前", "选择框_热键"},
+    {"选择框_掉线音效", "选择框_是否断网", "选择框_连接成功系统托盘", "选择框_总在最前"},
+    {"选择框_掉线重拨", "选择框_热键"},
+};
+const char* const kOptionBoxes[] = {"选择框_定时连断", "选择框_掉线音效", "选择框_是否断网", "选择框_服务器列表拨号",
+                                    "选择框_启动过滤重复ip", "选择框_IE缓存和cookie", "选择框_连接成功系统托盘",
+                                    "选择框_总在最前", "选择框_热键", "选择框_记录每次连接ip", "选择框_掉线重拨"};
+
 TEST(SettingsFile, ASecondStartShowsWhatTheFirstSaved) {
-  std::string saved;
-  {
+  for (const std::vector<std::string>& ticked : kAllowedOptionSets) {
+    SCOPED_TRACE(testing::PrintToString(ticked));
+    auto isTicked = [&](const char* box) { return std::find(ticked.begin(), ticked.end(), box) != ticked.end(); };
+    std::string saved;
+    {
+      World w;
+      w.Start(Edition::Dynamic);
+      Form& d = w.W(kDynamic);
+      w.app.state.dynamicServer.Set("sh1.example:4430");
+      d.SetText("编辑框_用户名", "用户甲");
+      d.SetText("编辑框_密码", "密码 123");
+      d.SelectRadio("单选框_PPTP");
+      d.SetText("编辑框_连断时间秒", "45");
+      d.SetText("编辑框_监控时间秒", "0.5");
+      for (const char* box : kOptionBoxes) d.SetChecked(box, isTicked(box));
+      d.SelectRadio("单选框_分析IP前三组");
+      SaveAndWait(w);
+      saved = test::ReadFileBytes(FilePath(w));
+    }
     World w;
+    std::ofstream(FilePath(w), std::ios::binary) << saved;
     w.Start(Edition::Dynamic);
     Form& d = w.W(kDynamic);
-    w.app.state.dynamicServer.Set("sh1.example:4430");
-    d.SetText("编辑框_用户名", "用户甲");
-    d.SetText("编辑框_密码", "密码 123");
-    d.SelectRadio("单选框_PPTP");
-    d.SetText("编辑框_连断时间秒", "45");
-    d.SetText("编辑框_监控时间秒", "0.5");
-    for (const char* box : {"选择框_定时连断", "选择框_掉线音效", "选择框_是否断网", "选择框_服务器列表拨号",
-                            "选择框_启动过滤重复ip", "选择框_IE缓存和cookie", "选择框_连接成功系统托盘",
-                            "选择框_总在最前", "选择框_热键"})
-      d.SetChecked(box, true);
-    d.SetChecked("选择框_记录每次连接ip", false);
-    d.SetChecked("选择框_掉线重拨", false);
-    d.SelectRadio("单选框_分析IP前三组");
-    SaveAndWait(w);
-    saved = test::ReadFileBytes(FilePath(w));
+    EXPECT_EQ(w.app.state.dynamicServer.Get(), "sh1.example:4430");
+    EXPECT_EQ(d.Text("编辑框_用户名"), "用户甲");
+    EXPECT_EQ(d.Text("编辑框_密码"), "密码 123");
+    EXPECT_TRUE(d.Checked("单选框_PPTP"));
+    EXPECT_FALSE(d.Checked("单选框_L2TP"));
+    EXPECT_FALSE(d.Checked("单选框_SSTP"));
+    EXPECT_EQ(d.Text("编辑框_连断时间秒"), "45");
+    EXPECT_EQ(d.Text("编辑框_监控时间秒"), "0.5");
+    for (const char* box : kOptionBoxes) EXPECT_EQ(d.Checked(box), isTicked(box)) << box;
+    EXPECT_TRUE(d.Checked("单选框_分析IP前三组"));
+    EXPECT_FALSE(d.Checked("单选框_四组"));
+    EXPECT_EQ(d.TopMost(), isTicked("选择框_总在最前"));
+    // F1 registered after the load.
+    EXPECT_EQ(w.app.state.hotkeyId.load() != 0, isTicked("选择框_热键"));
+    EXPECT_EQ(w.app.state.dynamicEntrySuffix.Get(), "1");
   }
-  World w;
-  std::ofstream(FilePath(w), std::ios::binary) << saved;
-  w.Start(Edition::Dynamic);
-  Form& d = w.W(kDynamic);
-  EXPECT_EQ(w.app.state.dynamicServer.Get(), "sh1.example:4430");
-  EXPECT_EQ(d.Text("编辑框_用户名"), "用户甲");
-  EXPECT_EQ(d.Text("编辑框_密码"), "密码 123");
-  EXPECT_TRUE(d.Checked("单选框_PPTP"));
-  EXPECT_FALSE(d.Checked("单选框_L2TP"));
-  EXPECT_FALSE(d.Checked("单选框_SSTP"));
-  EXPECT_EQ(d.Text("编辑框_连断时间秒"), "45");
-  EXPECT_EQ(d.Text("编辑框_监控时间秒"), "0.5");
-  for (const char* box : {"选择框_定时连断", "选择框_掉线音效", "选择框_是否断网", "选择框_服务器列表拨号",
-                          "选择框_启动过滤重复ip", "选择框_IE缓存和cookie", "选择框_连接成功系统托盘",
-                          "选择框_总在最前", "选择框_热键"})
-    EXPECT_TRUE(d.Checked(box)) << box;
-  EXPECT_FALSE(d.Checked("选择框_记录每次连接ip"));
-  EXPECT_FALSE(d.Checked("选择框_掉线重拨"));
-  EXPECT_TRUE(d.Checked("单选框_分析IP前三组"));
-  EXPECT_FALSE(d.Checked("单选框_四组"));
-  EXPECT_TRUE(d.TopMost());
-  EXPECT_NE(w.app.state.hotkeyId.load(), 0);  // F1 registered after the load
-  EXPECT_EQ(w.app.state.dynamicEntrySuffix.Get(), "1");
 }
 
 TEST(SettingsFile, LoadedValuesAsStored) {
@@ -139,10 +146,10 @@ TEST(SettingsFile, LoadedValuesAsStored) {
          EXPECT_FALSE(d.Checked("单选框_PPTP"));
          EXPECT_FALSE(d.Checked("单选框_L2TP"));
        }},
-      {"list cycling without timed reconnection, no interlock",
+      {"list cycling then redial: the interlocks replayed in the file's order, redial stays",
        "[1]\r\n是否已生成配置=是\r\n[6]\r\n定时连断=否\r\n[12]\r\n启用服务器列表=是\r\n[14]\r\n掉线重拨=是\r\n",
        [](Form& d, App&) {
-         EXPECT_TRUE(d.Checked("选择框_服务器列表拨号"));
+         EXPECT_FALSE(d.Checked("选择框_服务器列表拨号"));
          EXPECT_FALSE(d.Checked("选择框_定时连断"));
          EXPECT_TRUE(d.Checked("选择框_掉线重拨"));
        }},

@@ -17,7 +17,7 @@
 #include <random>
 
 #include "core/controls.h"
-#include "platform/sim/sim_ras.h"
+#include "backends/sim/sim_ras.h"
 #include "support/static_line.h"
 
 namespace rv {

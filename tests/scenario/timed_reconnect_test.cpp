@@ -3,7 +3,7 @@
 
 #include <random>
 
-#include "platform/sim/sim_ras.h"
+#include "backends/sim/sim_ras.h"
 #include "support/static_line.h"
 
 namespace rv {
@@ -84,15 +84,16 @@ TEST(TimedReconnect, AFailedDialIsNoticedInTheNextCycleAndRetriedOnTheNextEntry)
   EXPECT_EQ(line.DialedSuffixes().back(), "2");
 }
 
-TEST(TimedReconnect, DisconnectEndsTheLoopAtItsNextStopTest) {
+TEST(TimedReconnect, DisconnectEndsTheLoopAtOnceAndItTouchesNothingMore) {
   StaticLine line;
   StartTimedLine(line, "30", true);
   line.world.Run(12000);  // inside the address query's wait
   line.Click("按钮_断开");
   ASSERT_TRUE(line.RunUntilMessage("注意：已手动停止并成功断开连接，请重新连接使用。", 2000));
   line.W().SetEnabled("编辑框_连断时间秒", false);
-  ASSERT_TRUE(line.world.RunUntil([&] { return line.world.sched.LiveProgramThreads() == 1; }, 10000));
-  EXPECT_TRUE(line.Enabled("编辑框_连断时间秒"));  // given back by the loop's stop test
+  EXPECT_EQ(line.world.sched.LiveProgramThreads(), 1);
+  line.world.Run(60000);
+  EXPECT_FALSE(line.Enabled("编辑框_连断时间秒"));  // the ended loop gives nothing back again
   EXPECT_TRUE(line.Enabled("按钮_连接"));
   EXPECT_EQ(line.world.ras.Dials().size(), 1u);
 }

@@ -29,7 +29,9 @@ class TrayWorld : public test::World {
     Start(Edition::Dynamic);
     Run(100);
     // 标签_热键标签's own handler (the reconnect) is replaced by a counter.
-    OnUi([this] { app.forms.On(kDyn, "标签_热键标签", kEvClick, [this](const EventArgs&) { ++labelClicks; }); });
+    OnUi([this] {
+      app.forms.On(kDyn, "标签_热键标签", kEvClick, [this](const EventArgs&) { ++labelClicks; }, Plug::Replace);
+    });
     Run(0);
   }
   // The window's minimise button, reported as the view reports it.
@@ -140,6 +142,39 @@ TEST(Tray, AfterConnectAWorkerHidesTheWindow) {
   w.RunUntil([&] { return !w.W(kDyn).WindowVisible(); }, 1000);
   EXPECT_FALSE(w.W(kDyn).WindowVisible());
   EXPECT_TRUE(w.IconShown());
+}
+
+// A shell that takes no icon (none running, or it lost the icon): hiding the
+// window would leave it with no way back, so it stays shown, minimised when
+// the user minimised it, and a later hide that the shell takes hides it.
+TEST(Tray, WithoutAnIconTheWindowIsNeverHidden) {
+  const struct {
+    const char* name;
+    void (*hide)(TrayWorld&);
+    int state;  // the window's state afterwards
+  } cases[] = {
+      {"minimised", [](TrayWorld& w) { w.Minimise(); }, 2},
+      {"after a connect", [](TrayWorld& w) {
+         w.OnUi([&w] { w.app.hooks.hideToTray(w.app); });
+         w.Run(100);
+       }, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TrayWorld w;
+    w.StartDynamic();
+    w.view->RefuseTrayIcons(true);
+    c.hide(w);
+    EXPECT_TRUE(w.W(kDyn).WindowVisible());
+    EXPECT_EQ(w.W(kDyn).WindowState(), c.state);
+    EXPECT_FALSE(w.IconShown());
+    EXPECT_EQ(w.Journal("tray").back(), "tray refused DynamicLineWindow");
+    // The shell takes it again: the next hide goes into the tray.
+    w.view->RefuseTrayIcons(false);
+    c.hide(w);
+    EXPECT_FALSE(w.W(kDyn).WindowVisible());
+    EXPECT_TRUE(w.IconShown());
+  }
 }
 
 // Every way out of the dynamic line takes the icon out of the tray first.

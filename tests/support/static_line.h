@@ -17,13 +17,16 @@ inline constexpr const char* kIpEchoB = "http://127.0.0.1:9003/getip.aspx";
 inline constexpr const char* kQueryLine = "\r\n当前IP：1.2.3.4，地区：浙江\r\n";
 
 // Passes every call to the service, except that the next `failChecks`
-// connection listings fail and each listing can be given a cost in time;
-// the listings and the dials are counted.
+// connection listings fail and each listing can be given a cost in time
+// (`listingCostMs` each, or a millisecond for every `listingsPerMs`-th one:
+// a service that answers that many listings a millisecond); the listings and
+// the dials are counted.
 class CheckedRas final : public RasApi {
  public:
   CheckedRas(RasApi& inner, Runtime& runtime) : inner_(inner), runtime_(runtime) {}
   std::atomic<int> failChecks{0};
   std::atomic<int64_t> listingCostMs{0};
+  std::atomic<int> listingsPerMs{0};
   std::atomic<int> listings{0};
   std::atomic<int> dials{0};
 
@@ -39,8 +42,9 @@ class CheckedRas final : public RasApi {
   }
   uint32_t GetErrorString(uint32_t code, char* b, uint32_t s) override { return inner_.GetErrorString(code, b, s); }
   uint32_t EnumConnections(uint8_t* buffer, uint32_t* bytes, uint32_t* count) override {
-    ++listings;
+    const int listing = ++listings;
     if (const int64_t cost = listingCostMs.load()) runtime_.Pause(cost);
+    if (const int perMs = listingsPerMs.load(); perMs > 0 && listing % perMs == 0) runtime_.Pause(1);
     if (failChecks.load() > 0) {
       --failChecks;
       return 668;  // the service's "connection dropped" answer

@@ -8,8 +8,8 @@
 
 #include "core/app.h"
 #include "dynamic/provider_endpoints.h"
-#include "platform/sandbox/sandbox_provider_endpoints.h"
-#include "platform/sandbox/sandbox_settings.h"
+#include "backends/sandbox/sandbox_provider_endpoints.h"
+#include "backends/sandbox/sandbox_settings.h"
 
 namespace rv {
 namespace {

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/sandbox/sandbox_net_connections.h"
+#include "backends/sandbox/sandbox_net_connections.h"
 
 namespace rv {
 namespace {

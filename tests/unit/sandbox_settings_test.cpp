@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/sandbox/sandbox_settings.h"
+#include "backends/sandbox/sandbox_settings.h"
 
 namespace rv {
 namespace {

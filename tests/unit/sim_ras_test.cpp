@@ -1,5 +1,5 @@
 // The simulated service answers the record calls as the real one does.
-#include "platform/sim/sim_ras.h"
+#include "backends/sim/sim_ras.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include "platform/codepage.h"
 #include "platform/ras_records.h"
 #include "platform/runtime.h"
-#include "platform/sim/scheduler.h"
+#include "backends/sim/scheduler.h"
 
 namespace rv::sim {
 namespace {

@@ -34,6 +34,10 @@ void HeadlessView::PopupMenu(Form& form, const std::string& menu) {
 
 bool HeadlessView::SetTrayIcon(Form& form, std::string_view icon, const std::string& tip) {
   std::lock_guard<std::mutex> lock(mutex_);
+  if (refuseTray_) {
+    journal_.push_back(std::string("tray refused ") + form.name());
+    return false;
+  }
   const bool present = tray_.count(form.name()) != 0;
   tray_[form.name()] = TrayIcon{std::string(icon), tip};
   journal_.push_back(std::string(present ? "tray modify " : "tray add ") + form.name());
@@ -43,6 +47,12 @@ bool HeadlessView::SetTrayIcon(Form& form, std::string_view icon, const std::str
 void HeadlessView::RemoveTrayIcon(Form& form) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (tray_.erase(form.name())) journal_.push_back(std::string("tray remove ") + form.name());
+}
+
+void HeadlessView::RefuseTrayIcons(bool refuse) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  refuseTray_ = refuse;
+  if (refuse) tray_.clear();
 }
 
 std::map<std::string, HeadlessView::TrayIcon> HeadlessView::TrayIcons() {

@@ -27,7 +27,7 @@ class HeadlessView final : public FormView {
   void UnregisterHotkey(Form& form, int id) override;
 
   // "load NAME", "modal NAME", "destroy NAME", "popup NAME MENU",
-  // "tray add|modify|remove NAME", "hotkey on|off NAME ID" in order.
+  // "tray add|modify|remove|refused NAME", "hotkey on|off NAME ID" in order.
   std::vector<std::string> Journal();
 
   // The notification area as the shell would hold it: one entry per window
@@ -38,6 +38,9 @@ class HeadlessView final : public FormView {
   };
   std::map<std::string, TrayIcon> TrayIcons();
 
+  // The shell takes no icon (none running, or it refuses): SetTrayIcon
+  // fails, and an icon already there goes, as when the shell restarts.
+  void RefuseTrayIcons(bool refuse);
   // Another program holds this key: registering it fails.
   void HoldKeyElsewhere(uint32_t modifiers, uint32_t key);
   // The user presses a key: when a window registered it, the view reports
@@ -56,6 +59,7 @@ class HeadlessView final : public FormView {
   std::mutex mutex_;
   std::vector<std::string> journal_;
   std::map<std::string, TrayIcon> tray_;
+  bool refuseTray_ = false;
   std::map<KeyCode, Registration> keys_;
 };
 

@@ -70,12 +70,11 @@ void StartStress(App& app, Form* window, long rounds) {
 // Each click of 标签_热键标签 (the F1 hot key's target) appends "热键标签 N"
 // to the results log before its own handler, if any, runs.
 void EchoHotkeyLabel(App& app) {
-  Handler own = app.forms.PluggedHandler(ctl::kDynamicWindow, ctl::kHotkeyLabel, kEvClick);
   auto count = std::make_shared<int>(0);
-  app.forms.On(ctl::kDynamicWindow, ctl::kHotkeyLabel, kEvClick, [own, count](const EventArgs& e) {
-    e.form->Append(ctl::kResultsLog, "热键标签 " + std::to_string(++*count) + "\r\n");
-    if (own) own(e);
-  });
+  app.forms.On(
+      ctl::kDynamicWindow, ctl::kHotkeyLabel, kEvClick,
+      [count](const EventArgs& e) { e.form->Append(ctl::kResultsLog, "热键标签 " + std::to_string(++*count) + "\r\n"); },
+      Plug::ChainBefore);
 }
 
 }  // namespace

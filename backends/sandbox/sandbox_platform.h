@@ -10,11 +10,11 @@
 
 #include "core/app.h"
 #include "platform/folder_browser_store.h"
-#include "platform/sandbox/sandbox_net_connections.h"
-#include "platform/sandbox/sandbox_process.h"
-#include "platform/sandbox/sandbox_ras.h"
-#include "platform/sandbox/sandbox_settings.h"
-#include "platform/sandbox/sandbox_shell.h"
+#include "backends/sandbox/sandbox_net_connections.h"
+#include "backends/sandbox/sandbox_process.h"
+#include "backends/sandbox/sandbox_ras.h"
+#include "backends/sandbox/sandbox_settings.h"
+#include "backends/sandbox/sandbox_shell.h"
 
 namespace rv {
 

@@ -1,10 +1,10 @@
-#include "platform/sandbox/sandbox_platform.h"
+#include "backends/sandbox/sandbox_platform.h"
 
 #include <functional>
 
+#include "backends/sandbox/sandbox_provider_endpoints.h"
 #include "platform/files.h"
 #include "platform/local_files.h"
-#include "platform/sandbox/sandbox_provider_endpoints.h"
 
 namespace rv {
 

@@ -1,4 +1,4 @@
-#include "platform/sandbox/sandbox_ras.h"
+#include "backends/sandbox/sandbox_ras.h"
 
 #include <random>
 

@@ -1,4 +1,4 @@
-#include "platform/sandbox/sandbox_shell.h"
+#include "backends/sandbox/sandbox_shell.h"
 
 #include "platform/sandbox/sandbox_wire.h"
 

@@ -1,4 +1,4 @@
-#include "platform/sim/sim_http.h"
+#include "backends/sim/sim_http.h"
 
 #include <optional>
 

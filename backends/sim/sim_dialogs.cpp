@@ -1,4 +1,4 @@
-#include "platform/sim/sim_dialogs.h"
+#include "backends/sim/sim_dialogs.h"
 
 #include "core/forms.h"
 

@@ -1,4 +1,4 @@
-#include "platform/sim/scheduler.h"
+#include "backends/sim/scheduler.h"
 
 #include <limits>
 #include <utility>

@@ -15,7 +15,7 @@ using std::min;
 #include "app/startup.h"
 #include "core/app.h"
 #include "core/notice_box.h"
-#include "platform/sandbox/sandbox_platform.h"
+#include "backends/sandbox/sandbox_platform.h"
 #include "platform/win32/wide.h"
 #include "platform/win32/win32_platform.h"
 #include "ui/win32/test_switches.h"

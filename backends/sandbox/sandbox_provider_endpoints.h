@@ -8,10 +8,6 @@
 
 namespace rv {
 
-// Where the provider puts its sites by default, from its service's port.
-inline constexpr int kSandboxListSiteOffset = 4;
-inline constexpr int kSandboxPageSiteOffset = 5;
-
 // lists, pages: "http://127.0.0.1:PORT" of the two sites.
 ProviderEndpoints SandboxProviderEndpoints(const std::string& lists, const std::string& pages);
 

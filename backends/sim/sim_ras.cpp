@@ -1,12 +1,12 @@
-#include "platform/sim/sim_ras.h"
+#include "backends/sim/sim_ras.h"
 
 #include <algorithm>
 #include <iterator>
 
 #include "platform/codepage.h"
 #include "platform/runtime.h"
-#include "platform/sim/scheduler.h"
-#include "platform/sim/sim_process.h"
+#include "backends/sim/scheduler.h"
+#include "backends/sim/sim_process.h"
 
 namespace rv::sim {
 

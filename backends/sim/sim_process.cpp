@@ -1,4 +1,4 @@
-#include "platform/sim/sim_process.h"
+#include "backends/sim/sim_process.h"
 
 namespace rv::sim {
 

@@ -1,4 +1,4 @@
-#include "platform/sim/sim_midi.h"
+#include "backends/sim/sim_midi.h"
 
 namespace rv::sim {
 

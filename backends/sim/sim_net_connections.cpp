@@ -1,9 +1,9 @@
-#include "platform/sim/sim_net_connections.h"
+#include "backends/sim/sim_net_connections.h"
 
 #include <algorithm>
 #include <cctype>
 
-#include "platform/sim/scheduler.h"
+#include "backends/sim/scheduler.h"
 
 namespace rv::sim {
 

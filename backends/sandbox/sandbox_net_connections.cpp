@@ -1,4 +1,4 @@
-#include "platform/sandbox/sandbox_net_connections.h"
+#include "backends/sandbox/sandbox_net_connections.h"
 
 #include <algorithm>
 #include <cctype>

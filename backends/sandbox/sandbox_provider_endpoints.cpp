@@ -1,4 +1,4 @@
-#include "platform/sandbox/sandbox_provider_endpoints.h"
+#include "backends/sandbox/sandbox_provider_endpoints.h"
 
 namespace rv {
 

@@ -1,4 +1,4 @@
-#include "platform/sim/sim_shell.h"
+#include "backends/sim/sim_shell.h"
 
 namespace rv::sim {
 

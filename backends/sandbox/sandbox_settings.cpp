@@ -1,8 +1,10 @@
-#include "platform/sandbox/sandbox_settings.h"
+#include "backends/sandbox/sandbox_settings.h"
 
 #include <cctype>
 
 #include "platform/local_files.h"
+
+#include "platform/sandbox/sandbox_wire.h"
 
 namespace rv {
 
@@ -118,8 +120,8 @@ SandboxSettings ParseSandboxSettings(const std::string& iniText, const std::stri
   };
   s.ipEchoPageA = site("IpEchoPageA", pageA, Url(port + 1, "/"));
   s.ipEchoServiceB = site("IpEchoServiceB", serviceB, Url(port + 3, "/getip.aspx"));
-  s.lists = Url(LoopbackPort(site("Lists", lists, Url(port + 4, ""))), "");
-  s.pages = Url(LoopbackPort(site("Pages", pages, Url(port + 5, ""))), "");
+  s.lists = Url(LoopbackPort(site("Lists", lists, Url(port + sandbox_wire::kListSiteOffset, ""))), "");
+  s.pages = Url(LoopbackPort(site("Pages", pages, Url(port + sandbox_wire::kPageSiteOffset, ""))), "");
   const std::string defaultFolder = programDir + "\\sandbox";
   if (folder.empty()) folder = "sandbox";
   if (const std::string why = FolderProblem(folder); !why.empty()) {

@@ -1,4 +1,4 @@
-#include "platform/sandbox/sandbox_process.h"
+#include "backends/sandbox/sandbox_process.h"
 
 #include "platform/sandbox/sandbox_wire.h"
 
