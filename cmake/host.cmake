@@ -4,7 +4,7 @@ find_package(CURL REQUIRED)
 
 file(GLOB SIM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/backends/sim/*.cpp)
 file(GLOB POSIX_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/posix/*.cpp)
-list(FILTER POSIX_SOURCES EXCLUDE REGEX ".*/(codepage_iconv|path_attributes_posix)\\.cpp$")  # in rovanta_platform
+list(FILTER POSIX_SOURCES EXCLUDE REGEX ".*/(codepage_iconv|path_attributes_posix|local_files_posix)\\.cpp$")  # in rovanta_platform
 file(GLOB HEADLESS_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/ui/headless/*.cpp)
 # The program's sandbox client and the wire it shares with the provider.
 file(GLOB SANDBOX_CLIENT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/backends/sandbox/*.cpp

@@ -15,6 +15,8 @@ else()
   target_link_options(rvskin PRIVATE -nostdlib -Wl,--entry,SkinLibraryEntry -Wl,--dynamicbase -Wl,--enable-reloc-section)
 endif()
 target_link_libraries(rvskin PRIVATE user32 gdi32 comctl32 kernel32 gcc)
+# Carried without its symbol table (its exports are a table of their own).
+target_link_options(rvskin PRIVATE $<$<CONFIG:Release,MinSizeRel>:-s>)
 
 # Embedded in the program under the name the skin wiring looks up (ui/skin.h).
 set(ROVANTA_EMBED_EXTRA "rvskin.dll|${CMAKE_BINARY_DIR}/rvskin.dll")

@@ -7,7 +7,7 @@ file(GLOB WIN32_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/ui/win32/*.cpp
   ${CMAKE_SOURCE_DIR}/backends/sandbox/*.cpp
   ${CMAKE_SOURCE_DIR}/platform/sandbox/*.cpp)
-list(FILTER WIN32_SOURCES EXCLUDE REGEX ".*/(codepage_win32|path_attributes_win32)\\.cpp$")  # in rovanta_platform
+list(FILTER WIN32_SOURCES EXCLUDE REGEX ".*/(codepage_win32|path_attributes_win32|local_files_win32|wide)\\.cpp$")  # in rovanta_platform
 add_library(rovanta_win32 STATIC ${WIN32_SOURCES})
 target_link_libraries(rovanta_win32 PUBLIC rovanta_core)
 set(WIN32_LIBS rasapi32 ole32 oleaut32 uuid wbemuuid comctl32 comdlg32 gdi32 user32 shell32 shlwapi wininet winhttp winmm gdiplus advapi32 ws2_32)
@@ -26,8 +26,7 @@ add_custom_command(TARGET Rovanta POST_BUILD
 
 # The Windows-side test driver: finds windows by title and controls by id.
 file(GLOB DRIVER_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/driver/*.cpp)
-add_executable(rvdriver ${DRIVER_SOURCES} ${CMAKE_SOURCE_DIR}/platform/win32/wide.cpp
-               ${CMAKE_SOURCE_DIR}/ui/win32/menu_text.cpp)
+add_executable(rvdriver ${DRIVER_SOURCES} ${CMAKE_SOURCE_DIR}/ui/win32/menu_text.cpp)
 target_include_directories(rvdriver PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(rvdriver PRIVATE rovanta_core user32 gdi32 comctl32 gdiplus ole32 shell32)
 target_link_options(rvdriver PRIVATE -municode)

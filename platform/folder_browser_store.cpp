@@ -4,11 +4,9 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 
+#include "platform/local_files.h"
 #include "platform/path_attributes.h"
-#include "platform/utf8_path.h"
 
 namespace rv {
 
@@ -17,10 +15,6 @@ namespace {
 constexpr size_t kMaxCacheEntryBytes = 8 * 1024;
 // A registry path is far shorter; a longer line is no key list this store wrote.
 constexpr size_t kMaxKeyLineBytes = 64 * 1024;
-
-namespace fs = std::filesystem;
-
-fs::path P(const std::string& utf8) { return Utf8Path(utf8); }
 
 // A file of its own: no folder, no link (whose target may lie outside the store).
 bool PlainFile(const std::string& path) {
@@ -31,24 +25,12 @@ bool PlainFile(const std::string& path) {
 // At most `limit` bytes of a plain file; empty when it cannot be read.
 std::string ReadBounded(const std::string& path, size_t limit) {
   if (!PlainFile(path)) return {};
-  std::ifstream in(P(path), std::ios::binary);
-  std::string data(limit, '\0');
-  in.read(data.data(), static_cast<std::streamsize>(limit));
-  data.resize(static_cast<size_t>(std::max<std::streamsize>(0, in.gcount())));
-  return data;
+  return ReadLocalFile(path, limit).value_or(std::string());
 }
 
 std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!line.empty()) lines.push_back(line);
-    start = end + 1;
-  }
+  std::vector<std::string> lines = TextLines(text);
+  lines.erase(std::remove(lines.begin(), lines.end(), std::string()), lines.end());
   return lines;
 }
 
@@ -84,12 +66,12 @@ template <typename Take>
 bool ForEachKeyLine(const std::string& path, Take take) {
   if (!PathAttributesOf(path).exists) return true;
   if (!PlainFile(path)) return false;
-  std::ifstream in(P(path), std::ios::binary);
+  LocalFile in = OpenLocalFile(path, "rb");
   if (!in) return false;
   std::string line;
   std::string piece(64 * 1024, '\0');  // on the heap: this runs on workers' small stacks too
-  while (in.read(piece.data(), static_cast<std::streamsize>(piece.size())), in.gcount() > 0) {
-    const char* end = piece.data() + in.gcount();
+  for (size_t got; (got = std::fread(piece.data(), 1, piece.size(), in.get())) > 0;) {
+    const char* end = piece.data() + got;
     for (const char* at = piece.data(); at < end;) {
       const char* feed = std::find(at, end, '\n');
       line.append(at, feed);
@@ -101,7 +83,7 @@ bool ForEachKeyLine(const std::string& path, Take take) {
       at = feed + 1;
     }
   }
-  if (in.bad()) return false;
+  if (std::ferror(in.get())) return false;
   if (!line.empty() && line.back() == '\r') line.pop_back();
   if (!line.empty()) take(line);
   return true;
@@ -109,37 +91,29 @@ bool ForEachKeyLine(const std::string& path, Take take) {
 
 // Whether the file ends in a line feed (or is empty or missing).
 bool EndsLine(const std::string& path) {
-  std::ifstream in(P(path), std::ios::binary | std::ios::ate);
-  if (!in || in.tellg() <= 0) return true;
-  in.seekg(-1, std::ios::end);
-  return in.get() == '\n';
-}
-
-bool WriteWhole(const std::string& path, const std::string& bytes) {
-  std::ofstream out(P(path), std::ios::binary | std::ios::trunc);
-  out << bytes;
-  return static_cast<bool>(out);
+  LocalFile in = OpenLocalFile(path, "rb");
+  const int64_t size = in ? LocalFileSize(in.get()) : -1;
+  if (size <= 0) return true;
+  return SeekLocalFile(in.get(), static_cast<uint64_t>(size - 1)) && std::fgetc(in.get()) == '\n';
 }
 
 }  // namespace
 
 void FolderBrowserStore::CreateLayout() {
-  std::error_code ec;
   for (const char* sub : {"", "/Cookies", "/INetCache", "/History", "/Windows", "/Windows/History",
                           "/UrlCache"})
-    fs::create_directory(P(root_ + sub), ec);
+    MakeLocalFolder(root_ + sub);
 }
 
 void FolderBrowserStore::AddUrlCacheEntry(const std::string& sourceUrl, uint32_t type) {
   std::lock_guard<std::mutex> lock(mutex_);
-  std::error_code ec;
-  fs::create_directory(P(CacheFolder()), ec);
+  MakeLocalFolder(CacheFolder());
   for (int n = 0;; ++n) {
     std::string path = CacheFolder() + "/entry" + std::to_string(n);
     if (PathAttributesOf(path).exists) continue;
     char flags[16];
     std::snprintf(flags, sizeof flags, "%08x", static_cast<unsigned>(type));
-    WriteWhole(path, std::string(flags) + "\n" + sourceUrl + "\n");
+    WriteLocalFile(path, std::string(flags) + "\n" + sourceUrl + "\n");
     return;
   }
 }
@@ -147,9 +121,8 @@ void FolderBrowserStore::AddUrlCacheEntry(const std::string& sourceUrl, uint32_t
 // Appended: the list is never read for it, so its length does not matter.
 void FolderBrowserStore::AddUserKey(const std::string& subKey) {
   std::lock_guard<std::mutex> lock(mutex_);
-  const bool newLine = !EndsLine(KeyListPath());
-  std::ofstream out(P(KeyListPath()), std::ios::binary | std::ios::app);
-  out << (newLine ? "\n" : "") << subKey << "\n";
+  const std::string line = (EndsLine(KeyListPath()) ? "" : "\n") + subKey + "\n";
+  if (LocalFile out = OpenLocalFile(KeyListPath(), "ab")) std::fwrite(line.data(), 1, line.size(), out.get());
 }
 
 std::vector<std::string> FolderBrowserStore::UserKeys() {
@@ -200,8 +173,7 @@ bool FolderBrowserStore::RemoveUrlCacheEntry(const std::string& sourceUrl) {
     if (f.folder || f.link || !ParseCacheEntry(ReadBounded(path, kMaxCacheEntryBytes), &entry) ||
         entry.sourceUrl != sourceUrl)
       continue;
-    std::error_code ec;
-    if (!fs::remove(P(path), ec)) return false;
+    if (!RemoveLocalFile(path)) return false;
     Note("uncache", sourceUrl);
     return true;
   }
@@ -225,12 +197,9 @@ std::string FolderBrowserStore::ChildPath(const std::string& folder, const std::
 
 bool FolderBrowserStore::ListFolder(const std::string& folder, std::vector<FolderEntry>* entries) {
   entries->clear();
-  std::error_code ec;
-  fs::directory_iterator it(P(folder), ec), end;
-  if (ec) return false;
-  for (; it != end; it.increment(ec)) {
-    if (ec) break;
-    const std::string name = PathUtf8(it->path().filename());
+  const std::optional<std::vector<std::string>> names = LocalFolderNames(folder);
+  if (!names) return false;
+  for (const std::string& name : *names) {
     const PathAttributes a = PathAttributesOf(ChildPath(folder, name));
     if (a.exists) entries->push_back({name, a.folder, a.readOnly, a.link});
   }
@@ -240,30 +209,26 @@ bool FolderBrowserStore::ListFolder(const std::string& folder, std::vector<Folde
 bool FolderBrowserStore::ClearReadOnly(const std::string& path) {
   const PathAttributes a = PathAttributesOf(path);
   if (!a.exists || a.link) return false;
-  std::error_code ec;
-  fs::permissions(P(path), fs::perms::owner_write, fs::perm_options::add, ec);
-  return !ec;
+  return AllowLocalWrite(path);
 }
 
 bool FolderBrowserStore::ZeroFrom(const std::string& path, uint64_t offset) {
   if (!PlainFile(path)) return false;
-  std::error_code ec;
-  const uint64_t size = fs::file_size(P(path), ec);
-  if (ec) return false;
-  std::fstream f(P(path), std::ios::in | std::ios::out | std::ios::binary);
-  if (!f) return false;
+  LocalFile f = OpenLocalFile(path, "r+b");
+  const int64_t length = f ? LocalFileSize(f.get()) : -1;
+  if (length < 0) return false;
+  const uint64_t size = static_cast<uint64_t>(length);
   const char zeros[4096] = {};
   bool ok = true;
   if (offset < size) {
-    f.seekp(static_cast<std::streamoff>(offset));
+    ok = SeekLocalFile(f.get(), offset);
     for (uint64_t at = offset; ok && at < size;) {
       const size_t n = static_cast<size_t>(std::min<uint64_t>(sizeof zeros, size - at));
-      ok = static_cast<bool>(f.write(zeros, static_cast<std::streamsize>(n)));
+      ok = std::fwrite(zeros, 1, n, f.get()) == n;
       at += n;
     }
   }
-  f.close();
-  ok = ok && !f.fail();
+  ok = std::fclose(f.release()) == 0 && ok;
   if (ok) Note("zero", path);
   return ok;
 }
@@ -277,8 +242,7 @@ bool FolderBrowserStore::RemoveFile(const std::string& path) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (inUse_.count(path)) return false;
   }
-  std::error_code ec;
-  if (!fs::remove(P(path), ec)) return false;
+  if (!RemoveLocalFile(path)) return false;
   Note("remove", path);
   return true;
 }
@@ -286,8 +250,7 @@ bool FolderBrowserStore::RemoveFile(const std::string& path) {
 bool FolderBrowserStore::RemoveFolder(const std::string& path) {
   // A linked folder (a junction) goes as the link alone.
   if (!PathAttributesOf(path).folder) return false;
-  std::error_code ec;
-  if (!fs::remove(P(path), ec)) return false;  // fails while it holds anything
+  if (!RemoveLocalFolder(path)) return false;  // fails while it holds anything
   Note("rmdir", path);
   return true;
 }
@@ -297,18 +260,19 @@ bool FolderBrowserStore::DeleteUserKeyTree(const std::string& subKey) {
   // The keys kept go to a new file that replaces the list only once the
   // whole list was read and written.
   const std::string kept = KeyListPath() + ".new";
-  std::ofstream out(P(kept), std::ios::binary | std::ios::trunc);
-  bool found = false;
-  const bool read = ForEachKeyLine(KeyListPath(), [&](const std::string& k) {
-    if (KeyIsOrIsBelow(k, subKey))
+  LocalFile out = OpenLocalFile(kept, "wb");
+  bool found = false, written = out != nullptr;
+  const bool read = written && ForEachKeyLine(KeyListPath(), [&](const std::string& k) {
+    if (KeyIsOrIsBelow(k, subKey)) {
       found = true;
-    else
-      out << k << "\n";
+      return;
+    }
+    const std::string line = k + "\n";
+    written = written && std::fwrite(line.data(), 1, line.size(), out.get()) == line.size();
   });
-  out.close();
-  std::error_code ec;
-  if (!read || !found || !out || (fs::rename(P(kept), P(KeyListPath()), ec), ec)) {
-    fs::remove(P(kept), ec);
+  written = out && std::fclose(out.release()) == 0 && written;
+  if (!read || !found || !written || !RenameLocalFile(kept, KeyListPath())) {
+    RemoveLocalFile(kept);
     return false;
   }
   journal_.push_back("unkey " + subKey);

@@ -8,7 +8,7 @@
 // Links (a junction too, on Windows) are never followed: what a path is comes
 // from the platform (PathAttributesOf). Deleting a read-only file fails, as
 // it does on Windows; a file marked in use cannot be removed, like a file
-// another program holds open. Portable (std::filesystem, UTF-8 paths): the
+// another program holds open. Portable (platform/local_files.h, UTF-8 paths): the
 // host tests keep their stores here, and the program's sandbox mode keeps
 // its stores in its sandbox folder.
 #include <mutex>

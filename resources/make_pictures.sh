@@ -19,6 +19,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 out="$here/files"
 font=/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc
 command -v convert >/dev/null || { echo "ImageMagick convert is missing (scripts/setup.sh installs it)" >&2; exit 1; }
+command -v zopflipng >/dev/null || { echo "zopflipng is missing (scripts/setup.sh installs zopfli)" >&2; exit 1; }
 [ -f "$font" ] || { echo "font $font is missing (scripts/setup.sh installs fonts-wqy-zenhei)" >&2; exit 1; }
 
 # The support contacts, as the program carries them.
@@ -83,8 +84,11 @@ page() {
   case "$file" in
     *.jpg) convert -size "${width}x${height}" xc:white -font "$font" "${args[@]}" \
              -strip -sampling-factor 4:2:0 -quality 80 "$target" ;;
+    # The PNGs are compressed again by zopflipng: the same palette and
+    # pixels, about a sixth smaller.
     *.png) convert -size "${width}x${height}" xc:white -font "$font" "${args[@]}" \
-             -strip -colors 48 "PNG8:$target" ;;
+             -strip -colors 48 "PNG8:$target"
+           zopflipng -y -m "$target" "$target" >/dev/null ;;
   esac
   echo "$file ${width}x${height} $(stat -c %s "$target") bytes"
 }

@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(cmake ninja-build g++ make pkg-config googletest libgtest-dev libgmock-dev
   libcurl4-openssl-dev libcpp-httplib-dev libssl-dev openssl
   mingw-w64 g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
-  wine64 xvfb xauth x11-utils fonts-wqy-zenhei imagemagick python3 locales
+  wine64 xvfb xauth x11-utils fonts-wqy-zenhei imagemagick zopfli python3 locales
   patch xz-utils)
 # scripts/fuzz.sh builds with clang and libFuzzer; the test command needs neither.
 if [ "${1:-}" = fuzz ]; then

@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
-#include "platform/utf8_path.h"
+#include "platform/local_files.h"
 
 namespace rv {
 
@@ -43,15 +41,10 @@ std::string QueriedConnectionName(const std::string& wql) {
 SandboxNetConnections::SandboxNetConnections(std::string folder) : path_(std::move(folder) + "/network.txt") {}
 
 std::vector<SandboxNetConnections::Adapter> SandboxNetConnections::ReadLocked() {
-  std::ifstream in(Utf8Path(path_), std::ios::binary);
-  if (!in) return {{"WLAN", kConnected}, {"本地连接", kConnected}};
-  std::string text(kMaxFileBytes, '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<size_t>(in.gcount()));
+  const std::optional<std::string> text = ReadLocalFile(path_, kMaxFileBytes);
+  if (!text) return {{"WLAN", kConnected}, {"本地连接", kConnected}};
   std::vector<Adapter> adapters;
-  std::istringstream lines(text);
-  for (std::string line; std::getline(lines, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+  for (const std::string& line : TextLines(*text)) {
     char* end = nullptr;
     long status = std::strtol(line.c_str(), &end, 10);
     if (end == line.c_str() || *end != ' ' || status < -1 || status > 12) continue;
@@ -62,9 +55,9 @@ std::vector<SandboxNetConnections::Adapter> SandboxNetConnections::ReadLocked() 
 }
 
 bool SandboxNetConnections::WriteLocked(const std::vector<Adapter>& adapters) {
-  std::ofstream out(Utf8Path(path_), std::ios::binary | std::ios::trunc);
-  for (const Adapter& a : adapters) out << a.status << ' ' << a.name << "\r\n";
-  return static_cast<bool>(out);
+  std::string text;
+  for (const Adapter& a : adapters) text += std::to_string(a.status) + " " + a.name + "\r\n";
+  return WriteLocalFile(path_, text);
 }
 
 std::vector<SandboxNetConnections::Adapter> SandboxNetConnections::Adapters() {

@@ -1,11 +1,10 @@
 #include "backends/sandbox/sandbox_platform.h"
 
-#include <filesystem>
 #include <functional>
 
 #include "backends/sandbox/sandbox_provider_endpoints.h"
 #include "platform/files.h"
-#include "platform/utf8_path.h"
+#include "platform/local_files.h"
 
 namespace rv {
 
@@ -13,8 +12,7 @@ namespace {
 
 // The folder, made when missing; "/" joins work on every system.
 std::string Prepared(const std::string& folder) {
-  std::error_code ec;
-  std::filesystem::create_directories(Utf8Path(folder), ec);
+  MakeLocalFolders(folder);
   return folder;
 }
 

@@ -1,7 +1,8 @@
 #include "backends/sandbox/sandbox_settings.h"
 
 #include <cctype>
-#include <sstream>
+
+#include "platform/local_files.h"
 
 #include "platform/sandbox/sandbox_wire.h"
 
@@ -84,8 +85,7 @@ SandboxSettings ParseSandboxSettings(const std::string& iniText, const std::stri
   SandboxSettings s;
   std::string enabled, provider, folder, pageA, serviceB, lists, pages;
   bool inSection = false;
-  std::istringstream lines(text);
-  for (std::string line; std::getline(lines, line);) {
+  for (std::string line : TextLines(text)) {
     line = Trim(line);
     if (line.empty() || line[0] == ';' || line[0] == '#') continue;
     if (line.front() == '[') {

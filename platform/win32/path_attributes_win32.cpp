@@ -5,17 +5,13 @@
 #include <string>
 
 #include "platform/path_attributes.h"
+#include "platform/win32/wide.h"
 
 namespace rv {
 
 PathAttributes PathAttributesOf(const std::string& path) {
   PathAttributes a;
-  // Converted here: this file sits in the bottom library, below the Win32 helpers.
-  std::wstring wide(path.size() + 1, L'\0');
-  const int n = MultiByteToWideChar(CP_UTF8, 0, path.data(), static_cast<int>(path.size()), wide.data(),
-                                    static_cast<int>(wide.size()));
-  wide.resize(static_cast<size_t>(n > 0 ? n : 0));
-  const DWORD bits = GetFileAttributesW(wide.c_str());
+  const DWORD bits = GetFileAttributesW(win32::Wide(path).c_str());
   if (bits == INVALID_FILE_ATTRIBUTES) return a;
   a.exists = true;
   a.folder = (bits & FILE_ATTRIBUTE_DIRECTORY) != 0;
