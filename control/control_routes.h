@@ -31,6 +31,7 @@ class ControlRoutes {
       : line_(line), gate_(line), key_(std::move(key)), port_(port) {}
 
   LoopbackReply Handle(const LoopbackRequest& request);
+  int SharingRotation() { return gate_.Sharing(); }
   // The port the server was given when it chose one itself.
   void SetPort(int port) { port_ = port; }
 

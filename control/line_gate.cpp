@@ -20,9 +20,12 @@ template <typename Call>
 RotationAnswer LineGate::Share(std::unique_lock<std::mutex>& lock, std::shared_ptr<Run>& slot, int waitS, Call call) {
   if (const std::shared_ptr<Run> running = slot) {
     const auto ended = [&] { return running->done; };
+    ++running->sharing;
+    bool done = true;
     if (waitS <= 0) ended_.wait(lock, ended);
-    else if (!ended_.wait_for(lock, std::chrono::seconds(waitS), ended))
-      return Refused(504, "no answer within " + std::to_string(waitS) + " s; the line goes on with it");
+    else done = ended_.wait_for(lock, std::chrono::seconds(waitS), ended);
+    --running->sharing;
+    if (!done) return Refused(504, "no answer within " + std::to_string(waitS) + " s; the line goes on with it");
     return running->answer;
   }
   const auto run = std::make_shared<Run>();
@@ -55,6 +58,11 @@ RotationAnswer LineGate::Rotate(int timeoutS) {
 
 RotationAnswer LineGate::Connect(int timeoutS) {
   return Change(timeoutS, [&] { return line_.Connect(timeoutS); });
+}
+
+int LineGate::Sharing() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return change_ ? change_->sharing : 0;
 }
 
 RotationAnswer LineGate::Disconnect() {

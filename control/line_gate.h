@@ -22,10 +22,13 @@ class LineGate {
   RotationAnswer Rotate(int timeoutS);
   RotationAnswer Connect(int timeoutS);
   RotationAnswer Disconnect();
+  // How many requests wait for the connect or rotation under way besides the one that started it.
+  int Sharing();
 
  private:
   struct Run {
     bool done = false;
+    int sharing = 0;
     RotationAnswer answer;
   };
   template <typename Call>

@@ -86,19 +86,25 @@ void HttplibServer::Answer(const LoopbackRequest& request, httplib::Response& re
 }
 
 // Reads the body in pieces and keeps at most the limit of it, whatever its
-// framing (a length, chunks, compressed).
+// framing (a length, chunks, compressed). A body over the limit is read on
+// and dropped up to sixteen times the limit, so that the refusal reaches a
+// client still sending (a socket closed on unread bytes would reset the
+// connection under it); beyond that the connection is given up.
 void HttplibServer::ReadBody(const httplib::ContentReader& reader, LoopbackRequest& request,
                              httplib::Response& res) const {
   bool over = false;
+  size_t total = 0;
   const bool read = reader([&](const char* data, size_t size) {
-    if (request.body.size() + size > options_.maxBodyBytes) {
+    total += size;
+    if (total > options_.maxBodyBytes) {
       over = true;
-      return false;
+      request.body.clear();
+      return total <= 16 * options_.maxBodyBytes;
     }
     request.body.append(data, size);
     return true;
   });
-  if (read) return;
+  if (read && !over) return;
   request.body.clear();
   // The library refuses a declared length over the limit itself, with 413.
   request.bodyTooLarge = over || res.status == 413;
