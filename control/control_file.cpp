@@ -172,12 +172,14 @@ std::string WithControlKey(std::string_view text, std::string_view key) {
     if (!Trim(text.substr(line.begin, line.end - line.begin)).empty()) insertAt = line.next;
   }
   std::string out(text);
-  if (!sectionFound) {
-    if (!out.empty() && out.back() != '\n') out += end;
-    return out + "[Control]" + end + keyLine + end;
-  }
-  const bool ended = insertAt > 0 && text[insertAt - 1] == '\n';
-  return out.insert(insertAt, (ended ? "" : end) + keyLine + (ended ? end : ""));
+  // A last line without its line end gets one (a lone CR its LF) before the key.
+  const auto ending = [&](size_t at) -> std::string {
+    if (at == 0 || text[at - 1] == '\n') return "";
+    return text[at - 1] == '\r' ? "\n" : end;
+  };
+  if (!sectionFound) return out + ending(out.size()) + "[Control]" + end + keyLine + end;
+  const std::string before = ending(insertAt);
+  return out.insert(insertAt, before + keyLine + (before.empty() ? end : ""));
 }
 
 std::string NewControlKey(const RandomBytes& random) {

@@ -105,6 +105,7 @@ TEST(ControlFile, TheKeyIsWrittenWithEveryOtherByteKept) {
       {"no key: after the section's last line, LF", "[Control]\nEnabled=1\nPort=18801\n\n[Other]\nKey=x\n",
        "[Control]\nEnabled=1\nPort=18801\nKey=NEW\n\n[Other]\nKey=x\n"},
       {"no key and no line end at the end", "[Control]\r\nEnabled=1", "[Control]\r\nEnabled=1\r\nKey=NEW"},
+      {"a last line ending in a lone CR", "[Control]\nEnabled=1\r", "[Control]\nEnabled=1\r\nKey=NEW"},
       {"only the first of two keys", "[Control]\nKey=a\nKey=b\n", "[Control]\nKey=NEW\nKey=b\n"},
       {"keys of other sections stay", "[A]\r\nKey=a\r\n[Control]\r\nEnabled=1\r\n[B]\r\nKey=b\r\n",
        "[A]\r\nKey=a\r\n[Control]\r\nEnabled=1\r\nKey=NEW\r\n[B]\r\nKey=b\r\n"},
