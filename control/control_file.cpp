@@ -103,11 +103,12 @@ void Check(ControlSettings& s, std::string_view port) {
   if (!s.port) s.problems.push_back("Port=" + Shown(port) + " 不是 1024 到 65535 之间的端口。");
   if (!s.NeedsKey() && !VisibleAscii(s.key)) s.problems.push_back("Key 只能由可见的 ASCII 字符组成（不含空格）。");
   if (s.key.size() > kMaxControlKeyLength)
-    s.problems.push_back("Key 长于 " + std::to_string(kMaxControlKeyLength) + " 个字符。");
+    s.problems.push_back(std::string("Key 长于 ").append(std::to_string(kMaxControlKeyLength)) + " 个字符。");
   if (!json::IsUtf8(s.onNewAddress)) s.problems.push_back("OnNewAddress 不是 UTF-8 文本。");
   else if (HasControlCharacter(s.onNewAddress)) s.problems.push_back("OnNewAddress 中有控制字符。");
   if (s.onNewAddress.size() > kMaxOnNewAddressBytes)
-    s.problems.push_back("OnNewAddress 长于 " + std::to_string(kMaxOnNewAddressBytes) + " 字节。");
+    s.problems.push_back(std::string("OnNewAddress 长于 ").append(std::to_string(kMaxOnNewAddressBytes)) +
+                         " 字节。");
 }
 
 std::string LineEnd(std::string_view text) {
@@ -128,7 +129,8 @@ bool WriteReplacing(FilesApi& files, const std::string& path, const std::string&
 ControlSettings ParseControlFile(std::string_view text) {
   ControlSettings s;
   if (text.size() > kMaxControlFileBytes) {
-    s.problems.push_back("文件大于 " + std::to_string(kMaxControlFileBytes / 1024) + " KiB，没有读取。");
+    s.problems.push_back(std::string("文件大于 ").append(std::to_string(kMaxControlFileBytes / 1024)) +
+                         " KiB，没有读取。");
     return s;
   }
   std::string_view enabled, port;

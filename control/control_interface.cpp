@@ -17,7 +17,8 @@ std::unique_ptr<ControlInterface> ControlInterface::Start(ControlSettings& setti
     control->routes_.SetPort(control->server_->Port());
     return control;
   }
-  settings.problems.push_back("端口 " + std::to_string(settings.port) + " 已被占用，或不能在 127.0.0.1 上打开。");
+  settings.problems.push_back(std::string("端口 ").append(std::to_string(settings.port)) +
+                              " 已被占用，或不能在 127.0.0.1 上打开。");
   return nullptr;
 }
 

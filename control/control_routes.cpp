@@ -127,7 +127,8 @@ std::optional<std::string> ReadOptions(const std::string& body, bool takesTimeou
     if (!takesTimeout || name != "timeout_s") return "unknown field \"" + name + "\"";
     const std::optional<int64_t> seconds = value.Whole();
     if (!seconds || *seconds < kMinRotateTimeoutS || *seconds > kMaxRotateTimeoutS)
-      return "timeout_s must be a whole number of seconds from " + std::to_string(kMinRotateTimeoutS) + " to " +
+      return std::string("timeout_s must be a whole number of seconds from ")
+                 .append(std::to_string(kMinRotateTimeoutS)) + " to " +
              std::to_string(kMaxRotateTimeoutS);
     options.timeoutS = static_cast<int>(*seconds);
   }

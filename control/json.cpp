@@ -146,8 +146,11 @@ class Parser {
 
  private:
   bool Fail(const std::string& what) {
-    if (error_.empty()) error_ = "malformed JSON at byte " + std::to_string(at_) + ": " + what;
+    if (error_.empty()) error_ = std::string("malformed JSON at byte ").append(std::to_string(at_)) + ": " + what;
     return false;
+  }
+  static std::string TooDeep() {
+    return std::string("nested deeper than ").append(std::to_string(kMaxJsonDepth)) + " levels";
   }
   bool More() const { return at_ < text_.size(); }
   char Peek() const { return More() ? text_[at_] : '\0'; }
@@ -179,7 +182,7 @@ class Parser {
   }
 
   bool ParseObject(Value& value, int depth) {
-    if (depth > kMaxJsonDepth) return Fail("nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+    if (depth > kMaxJsonDepth) return Fail(TooDeep());
     value.kind = Value::Kind::Object;
     ++at_;
     SkipSpace();
@@ -203,7 +206,7 @@ class Parser {
   }
 
   bool ParseArray(Value& value, int depth) {
-    if (depth > kMaxJsonDepth) return Fail("nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+    if (depth > kMaxJsonDepth) return Fail(TooDeep());
     value.kind = Value::Kind::Array;
     ++at_;
     SkipSpace();

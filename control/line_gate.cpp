@@ -25,7 +25,8 @@ RotationAnswer LineGate::Share(std::unique_lock<std::mutex>& lock, std::shared_p
     if (waitS <= 0) ended_.wait(lock, ended);
     else done = ended_.wait_for(lock, std::chrono::seconds(waitS), ended);
     --running->sharing;
-    if (!done) return Refused(504, "no answer within " + std::to_string(waitS) + " s; the line goes on with it");
+    if (!done)
+      return Refused(504, std::string("no answer within ").append(std::to_string(waitS)) + " s; the line goes on with it");
     return running->answer;
   }
   const auto run = std::make_shared<Run>();
