@@ -120,8 +120,8 @@ std::optional<int64_t> Value::Whole() const {
 }
 
 const Value* Value::Member(std::string_view name) const {
-  for (const auto& [key, value] : members)
-    if (key == name) return &value;
+  for (const auto& member : members)
+    if (member.name == name) return &member.value;
   return nullptr;
 }
 
@@ -197,7 +197,7 @@ class Parser {
       SkipSpace();
       Value member;
       if (!ParseValue(member, depth)) return false;
-      value.members.emplace_back(std::move(name), std::move(member));
+      value.members.push_back({std::move(name), std::move(member)});
       SkipSpace();
       if (Take('}')) return true;
       if (!Take(',')) return Fail("expected ',' or '}'");

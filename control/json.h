@@ -7,7 +7,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace rv::json {
@@ -43,17 +42,24 @@ class Object {
 // Items that are already JSON, as one array.
 std::string Array(const std::vector<std::string>& items);
 
+struct Field;
+
 struct Value {
   enum class Kind { Null, Bool, Number, String, Array, Object };
   Kind kind = Kind::Null;
   bool flag = false;
   std::string text;  // a string's content, or a number as written
   std::vector<Value> items;
-  std::vector<std::pair<std::string, Value>> members;
+  std::vector<Field> members;
 
   // A number written as a whole number that fits in 64 bits ("120"; not "120.0", "1e2").
   std::optional<int64_t> Whole() const;
   const Value* Member(std::string_view name) const;
+};
+
+struct Field {
+  std::string name;
+  Value value;
 };
 
 struct Parsed {
