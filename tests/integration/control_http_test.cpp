@@ -14,7 +14,7 @@
 #include "control/control_routes.h"
 #include "platform/loopback_http_server.h"
 #include "platform/posix/runtime_posix.h"
-#include "platform/sim/sim_process.h"
+#include "backends/sim/sim_process.h"
 #include "support/fake_line.h"
 #include "support/file_bytes.h"
 #include "support/raw_http.h"
@@ -42,9 +42,11 @@ RotationAnswer NewAddressAnswer() {
 class ControlHttp : public ::testing::Test {
  protected:
   void SetUp() override {
-    line_.answer = NewAddressAnswer();
-    line_.status.edition = "dynamic";
-    line_.status.state = "connected";
+    line_.SetAnswer(NewAddressAnswer());
+    ControlStatus status;
+    status.edition = "dynamic";
+    status.state = "connected";
+    line_.SetStatus(status);
     routes_ = std::make_unique<ControlRoutes>(line_, kKey, 0);
     LoopbackServerOptions options;
     options.maxBodyBytes = kMaxControlBodyBytes;
@@ -163,8 +165,8 @@ TEST_F(ControlHttp, TheHostsAndKeysThatAreTaken) {
 }
 
 TEST_F(ControlHttp, TheAnswersJson) {
-  line_.status = {"dynamic", "connected", "vpn7.example", "杭州", "L2TP", "Rovanta", "113.12.5.9", "浙江省杭州市 电信",
-                  "2026-01-02T03:04:05+08:00", 3, 1834};
+  line_.SetStatus({"dynamic", "connected", "vpn7.example", "杭州", "L2TP", "Rovanta", "113.12.5.9", "浙江省杭州市 电信",
+                  "2026-01-02T03:04:05+08:00", 3, 1834});
   EXPECT_EQ(Send("GET", "/v1/status").body,
             "{\"edition\": \"dynamic\", \"state\": \"connected\", \"server\": \"vpn7.example\", \"city\": \"杭州\", "
             "\"protocol\": \"L2TP\", \"entry\": \"Rovanta\", \"address\": \"113.12.5.9\", \"region\": "
@@ -181,7 +183,7 @@ TEST_F(ControlHttp, TheAnswersJson) {
   EXPECT_EQ(Send("POST", "/v1/connect").body, rotation);
   EXPECT_EQ(line_.LastTimeoutS(), kDefaultRotateTimeoutS);
 
-  line_.status = {"static", "idle", "", "", "PPTP", "", "", "", std::nullopt, 0, 0};
+  line_.SetStatus({"static", "idle", "", "", "PPTP", "", "", "", std::nullopt, 0, 0});
   const test::RawReply stopped = Send("POST", "/v1/disconnect", " ");
   EXPECT_EQ(stopped.status, 200);
   EXPECT_EQ(stopped.body,
@@ -192,14 +194,14 @@ TEST_F(ControlHttp, TheAnswersJson) {
   const test::RawReply noList = Send("GET", "/v1/servers");
   EXPECT_EQ(noList.status, 404);
   EXPECT_EQ(noList.body, ErrorBody("the static line has no server list"));
-  line_.servers = std::vector<ServerRow>{{"杭州", "正常运行", "vpn7.example", "100M", false},
-                                         {"宁波", "维护中", "vpn8.example", "50M", true}};
+  line_.SetServers(std::vector<ServerRow>{{"杭州", "正常运行", "vpn7.example", "100M", false},
+                                         {"宁波", "维护中", "vpn8.example", "50M", true}});
   EXPECT_EQ(Send("GET", "/v1/servers").body,
             "[{\"name\": \"杭州\", \"status\": \"正常运行\", \"maintenance\": false, \"address\": \"vpn7.example\", "
             "\"speed\": \"100M\"}, {\"name\": \"宁波\", \"status\": \"维护中\", \"maintenance\": true, \"address\": "
             "\"vpn8.example\", \"speed\": \"50M\"}]\n");
   EXPECT_EQ(Send("GET", "/v1/addresses").body, "[]\n");
-  line_.addresses = {{"2026-01-02 03:04:05", "113.12.5.8", "浙江", "vpn7.example", true}};
+  line_.SetAddresses({{"2026-01-02 03:04:05", "113.12.5.8", "浙江", "vpn7.example", true}});
   EXPECT_EQ(Send("GET", "/v1/addresses").body,
             "[{\"time\": \"2026-01-02 03:04:05\", \"address\": \"113.12.5.8\", \"region\": \"浙江\", \"server\": "
             "\"vpn7.example\", \"rejected\": true}]\n");
@@ -210,7 +212,7 @@ TEST_F(ControlHttp, TheLinesErrorsKeepTheirStatus) {
            {409, "no account typed", ErrorBody("no account typed")},
            {503, "", ErrorBody("the service failed the dial")},
            {504, "", ErrorBody("the time-out passed before the line had a new address")}}) {
-    line_.answer = {status, words, {}, {}, {}, {}, {}, 0, 0, 0, 0, 0};
+    line_.SetAnswer({status, words, {}, {}, {}, {}, {}, 0, 0, 0, 0, 0});
     const test::RawReply reply = Send("POST", "/v1/rotate");
     EXPECT_EQ(reply.status, status);
     EXPECT_EQ(reply.body, body);
@@ -282,7 +284,7 @@ TEST_F(ControlHttp, ADisconnectEndsARotationAndRefusesRotationsWhileItRuns) {
 
 TEST(ControlLineGate, ARequestThatJoinsWaitsAtMostItsOwnTimeOut) {
   test::FakeLine line;
-  line.answer = NewAddressAnswer();
+  line.SetAnswer(NewAddressAnswer());
   line.Hold();
   LineGate gate(line);
   auto first = std::async(std::launch::async, [&] { return gate.Rotate(600); });

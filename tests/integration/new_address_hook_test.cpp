@@ -12,7 +12,7 @@
 #include "platform/loopback_http_server.h"
 #include "platform/posix/process_posix.h"
 #include "platform/posix/runtime_posix.h"
-#include "platform/sim/sim_process.h"
+#include "backends/sim/sim_process.h"
 #include "support/file_bytes.h"
 
 namespace rv {

@@ -14,12 +14,16 @@ namespace rv::test {
 
 class FakeLine final : public LineControl {
  public:
-  ControlStatus status;
-  RotationAnswer answer;  // of every Rotate and Connect
-  std::optional<std::vector<ServerRow>> servers;
-  std::vector<AddressRow> addresses;
+  // What the line answers from now on (the answer of every Rotate and Connect).
+  void SetStatus(ControlStatus status) { Locked([&] { status_ = std::move(status); }); }
+  void SetAnswer(RotationAnswer answer) { Locked([&] { answer_ = std::move(answer); }); }
+  void SetServers(std::optional<std::vector<ServerRow>> rows) { Locked([&] { servers_ = std::move(rows); }); }
+  void SetAddresses(std::vector<AddressRow> rows) { Locked([&] { addresses_ = std::move(rows); }); }
 
-  ControlStatus Status() override { return status; }
+  ControlStatus Status() override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return status_;
+  }
   RotationAnswer Rotate(int timeoutS) override { return Change(rotations_, timeoutS); }
   RotationAnswer Connect(int timeoutS) override { return Change(connects_, timeoutS); }
   // Ends a held rotation with 409, as the line does when it is told to stop.
@@ -31,8 +35,14 @@ class FakeLine final : public LineControl {
     changed_.notify_all();
     return {};
   }
-  std::optional<std::vector<ServerRow>> Servers() override { return servers; }
-  std::vector<AddressRow> Addresses() override { return addresses; }
+  std::optional<std::vector<ServerRow>> Servers() override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return servers_;
+  }
+  std::vector<AddressRow> Addresses() override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return addresses_;
+  }
 
   // Rotations and connects wait until Release (or a disconnect).
   void Hold() {
@@ -70,7 +80,12 @@ class FakeLine final : public LineControl {
     stopped_ = false;
     changed_.wait(lock, [&] { return !held_ || stopped_; });
     if (stopped_) return {409, "a disconnect is under way", {}, {}, {}, {}, {}, 0, 0, 0, 0, 0};
-    return answer;
+    return answer_;
+  }
+  template <typename Change>
+  void Locked(Change change) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    change();
   }
   int Count(const int& value) {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -81,6 +96,10 @@ class FakeLine final : public LineControl {
   std::condition_variable changed_;
   bool held_ = false, holdDisconnect_ = false, stopped_ = false;
   int rotations_ = 0, connects_ = 0, disconnects_ = 0, lastTimeoutS_ = 0;
+  ControlStatus status_;
+  RotationAnswer answer_;
+  std::optional<std::vector<ServerRow>> servers_;
+  std::vector<AddressRow> addresses_;
 };
 
 }  // namespace rv::test

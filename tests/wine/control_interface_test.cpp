@@ -58,10 +58,14 @@ class RvctlUnderWine : public testing::Test {
         << "build the 64-bit programs first: cmake --preset win64 && cmake --build build/win64";
     host_ = &WineHost::Get();
     if (!host_->ok()) GTEST_SKIP() << host_->error();
-    line_.answer.address = "113.12.5.9";
-    line_.answer.previous = "113.12.5.8";
-    line_.status.edition = "static";
-    line_.status.state = "connected";
+    RotationAnswer answer;
+    answer.address = "113.12.5.9";
+    answer.previous = "113.12.5.8";
+    line_.SetAnswer(answer);
+    ControlStatus status;
+    status.edition = "static";
+    status.state = "connected";
+    line_.SetStatus(status);
     routes_ = std::make_unique<ControlRoutes>(line_, kKey, 0);
     LoopbackServerOptions options;
     options.handler = [this](const LoopbackRequest& r) { return routes_->Handle(r); };
