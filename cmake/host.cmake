@@ -4,7 +4,7 @@ find_package(CURL REQUIRED)
 
 file(GLOB SIM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/backends/sim/*.cpp)
 file(GLOB POSIX_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/posix/*.cpp)
-list(FILTER POSIX_SOURCES EXCLUDE REGEX ".*/(codepage_iconv|path_attributes_posix|local_files_posix)\\.cpp$")  # in rovanta_platform
+list(FILTER POSIX_SOURCES EXCLUDE REGEX ".*/(codepage_iconv|path_attributes_posix|local_files_posix|secure_random_posix)\\.cpp$")  # in rovanta_platform
 file(GLOB HEADLESS_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/ui/headless/*.cpp)
 # The program's sandbox client and the wire it shares with the provider.
 file(GLOB SANDBOX_CLIENT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/backends/sandbox/*.cpp
@@ -18,28 +18,6 @@ file(GLOB SANDBOX_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/sandbox/*.cpp)
 list(FILTER SANDBOX_SOURCES EXCLUDE REGEX ".*/main\\.cpp$")
 if(SANDBOX_SOURCES)
   find_package(OpenSSL REQUIRED)
-  # The provider's HTTP library: Debian's compiled one, or under a sanitizer
-  # that must see into it (host-tsan) the header-only form of the same
-  # version, fetched by scripts/httplib_header.sh.
-  set(ROVANTA_HTTPLIB_HEADER_DIR "" CACHE PATH "Folder of the header-only HTTP library; empty: the compiled one")
-  if(ROVANTA_HTTPLIB_HEADER_DIR)
-    if(NOT EXISTS ${ROVANTA_HTTPLIB_HEADER_DIR}/httplib.h)
-      execute_process(COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/httplib_header.sh ${ROVANTA_HTTPLIB_HEADER_DIR}
-                      RESULT_VARIABLE fetched)
-      if(fetched)
-        message(FATAL_ERROR "scripts/httplib_header.sh could not put the header into ${ROVANTA_HTTPLIB_HEADER_DIR}")
-      endif()
-    endif()
-    add_library(rovanta_httplib INTERFACE)
-    target_include_directories(rovanta_httplib SYSTEM BEFORE INTERFACE ${ROVANTA_HTTPLIB_HEADER_DIR})
-    target_compile_definitions(rovanta_httplib INTERFACE CPPHTTPLIB_OPENSSL_SUPPORT)
-    target_link_libraries(rovanta_httplib INTERFACE OpenSSL::SSL OpenSSL::Crypto Threads::Threads)
-  else()
-    find_package(PkgConfig REQUIRED)
-    pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
-    add_library(rovanta_httplib INTERFACE)
-    target_link_libraries(rovanta_httplib INTERFACE PkgConfig::HTTPLIB)
-  endif()
   add_library(rovanta_sandbox_lib STATIC ${SANDBOX_SOURCES})
   target_link_libraries(rovanta_sandbox_lib PUBLIC rovanta_host OpenSSL::SSL OpenSSL::Crypto PRIVATE rovanta_httplib)
   add_executable(rovanta-sandbox ${CMAKE_SOURCE_DIR}/sandbox/main.cpp)
@@ -64,6 +42,13 @@ if(TARGET rovanta_sandbox_lib)
   target_link_libraries(rovanta_tests PRIVATE rovanta_sandbox_lib)
 endif()
 target_compile_definitions(rovanta_tests PRIVATE ROVANTA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+# rvctl, the control interface's console client, built for the host too: the
+# tests run it against the interface.
+add_executable(rvctl ${CMAKE_SOURCE_DIR}/tools/rvctl/main.cpp)
+target_link_libraries(rvctl PRIVATE rovanta_core rovanta_httplib)
+target_link_libraries(rovanta_tests PRIVATE rovanta_httplib)
+target_compile_definitions(rovanta_tests PRIVATE ROVANTA_RVCTL_BIN="$<TARGET_FILE:rvctl>")
+add_dependencies(rovanta_tests rvctl)
 gtest_discover_tests(rovanta_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 
 # End-to-end tests of the Windows program under Wine; they need the 64-bit build.

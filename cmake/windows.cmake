@@ -7,7 +7,7 @@ file(GLOB WIN32_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/ui/win32/*.cpp
   ${CMAKE_SOURCE_DIR}/backends/sandbox/*.cpp
   ${CMAKE_SOURCE_DIR}/platform/sandbox/*.cpp)
-list(FILTER WIN32_SOURCES EXCLUDE REGEX ".*/(codepage_win32|path_attributes_win32|local_files_win32|wide)\\.cpp$")  # in rovanta_platform
+list(FILTER WIN32_SOURCES EXCLUDE REGEX ".*/(codepage_win32|path_attributes_win32|local_files_win32|wide|secure_random_win32)\\.cpp$")  # in rovanta_platform
 add_library(rovanta_win32 STATIC ${WIN32_SOURCES})
 target_link_libraries(rovanta_win32 PUBLIC rovanta_core)
 set(WIN32_LIBS rasapi32 ole32 oleaut32 uuid wbemuuid comctl32 comdlg32 gdi32 user32 shell32 shlwapi wininet winhttp winmm gdiplus advapi32 ws2_32)
@@ -48,3 +48,8 @@ target_link_libraries(netprobe PRIVATE rovanta_win32)
 # The private-profile probe of the Wine tests: the program's INI backend, driven from standard input.
 add_executable(iniprobe ${CMAKE_SOURCE_DIR}/tools/iniprobe/main.cpp)
 target_link_libraries(iniprobe PRIVATE rovanta_win32)
+
+# rvctl.exe: the console client of the control interface, shipped beside the program.
+add_executable(rvctl ${CMAKE_SOURCE_DIR}/tools/rvctl/main.cpp)
+target_link_libraries(rvctl PRIVATE rovanta_core rovanta_httplib)
+target_link_options(rvctl PRIVATE $<$<CONFIG:Release,MinSizeRel>:-s>)

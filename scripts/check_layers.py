@@ -29,15 +29,17 @@ RULES = {
     "iplookup": ["platform", "core", "vpn", "iplookup"],
     "supervision": ["platform", "core", "vpn", "netenv", "iplookup", "resources", "supervision"],
     "dynamic": ["platform", "core", "vpn", "netenv", "iplookup", "supervision", "resources", "dynamic"],
+    # The control interface for scripts drives the line from above the lines' own folders.
+    "control": ["platform", "core", "vpn", "netenv", "iplookup", "supervision", "dynamic", "resources", "control"],
     "ui": SYSTEM,
     "ui/headless": ["platform", "core", "resources", "ui", "ui/headless"],
     "ui/skin_library": ["ui", "ui/skin_library"],
     "ui/win32": SYSTEM + ["platform/win32", "ui/win32"],
     # The simulated platform and the sandbox client: platform backends that build on core.
     "backends": ["platform", "platform/sandbox", "core", "backends"],
-    "app": SYSTEM + ["app"],
+    "app": SYSTEM + ["app", "control"],
     # The Windows program's entry: picks the backends and opens the real windows.
-    "app/win32": SYSTEM + ["app", "platform/win32", "backends", "ui/win32"],
+    "app/win32": SYSTEM + ["app", "control", "platform/win32", "backends", "ui/win32"],
     # The stand-in provider shares only the wire format with the program.
     "sandbox": ["platform", "platform/posix", "platform/sandbox", "sandbox"],
 }

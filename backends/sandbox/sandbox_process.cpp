@@ -25,4 +25,8 @@ bool SandboxProcess::StartHidden(const std::string& commandLine) {
   return real_.StartHidden(commandLine);
 }
 
+bool SandboxProcess::StartHiddenWithEnvironment(const std::string& commandLine, const EnvironmentVars& vars) {
+  return real_.StartHiddenWithEnvironment(commandLine, vars);
+}
+
 }  // namespace rv

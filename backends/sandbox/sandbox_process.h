@@ -20,6 +20,9 @@ class SandboxProcess final : public ProcessApi {
   // The provider's tools are "started" once it has taken the command; like
   // the real tools they act a moment later, whatever the program does next.
   bool StartHidden(const std::string& commandLine) override;
+  // Commands with variables are the user's own (never the provider's tools):
+  // they are started for real.
+  bool StartHiddenWithEnvironment(const std::string& commandLine, const EnvironmentVars& vars) override;
 
  private:
   bool Ask(const std::string& path, const std::string& param, const std::string& value);

@@ -14,6 +14,14 @@ bool SimProcess::StartHidden(const std::string& commandLine) {
   return true;
 }
 
+bool SimProcess::StartHiddenWithEnvironment(const std::string& commandLine, const EnvironmentVars& vars) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    withEnvironment_.push_back({commandLine, vars});
+  }
+  return StartHidden(commandLine);
+}
+
 void SimProcess::AddHandler(CommandHandler handler) {
   std::lock_guard<std::mutex> lock(mutex_);
   handlers_.push_back(std::move(handler));
@@ -22,6 +30,11 @@ void SimProcess::AddHandler(CommandHandler handler) {
 std::vector<std::string> SimProcess::Commands() {
   std::lock_guard<std::mutex> lock(mutex_);
   return commands_;
+}
+
+std::vector<SimProcess::Started> SimProcess::StartsWithEnvironment() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return withEnvironment_;
 }
 
 }  // namespace rv::sim

@@ -15,14 +15,23 @@ class SimProcess final : public ProcessApi {
  public:
   // A handler returns true when it took the command.
   using CommandHandler = std::function<bool(const std::string& commandLine)>;
+  struct Started {
+    std::string commandLine;
+    EnvironmentVars vars;
+  };
 
   bool StartHidden(const std::string& commandLine) override;
+  // Recorded with its variables, and handed to the handlers as any start.
+  bool StartHiddenWithEnvironment(const std::string& commandLine, const EnvironmentVars& vars) override;
   void AddHandler(CommandHandler handler);
   std::vector<std::string> Commands();
+  // The starts that carried variables, in order.
+  std::vector<Started> StartsWithEnvironment();
 
  private:
   std::mutex mutex_;
   std::vector<std::string> commands_;
+  std::vector<Started> withEnvironment_;
   std::vector<CommandHandler> handlers_;
 };
 

@@ -76,6 +76,9 @@ class RecordingProcess final : public ProcessApi {
     started.push_back(commandLine);
     return true;
   }
+  bool StartHiddenWithEnvironment(const std::string& commandLine, const EnvironmentVars&) override {
+    return StartHidden(commandLine);
+  }
   std::vector<std::string> started;
 };
 
