@@ -47,7 +47,6 @@ constexpr FailedDial kFailedRedial{"本次重拨连接失败！下一步进行�
 // the line over once it is back; without, the line stays up unsupervised,
 // as it was chosen.
 void RedialLoop(App& app, Line line, Ticket ticket) {
-  Form& w = app.Window(line);
   LineSession& session = app.Session(line);
   session.Enter(LineState::Redialing);
   while (!IsEntryConnected(app, LineEntryName(app, line))) {

@@ -14,6 +14,7 @@ using std::min;
 
 #include "app/startup.h"
 #include "core/app.h"
+#include "control/session_control.h"
 #include "core/notice_box.h"
 #include "backends/sandbox/sandbox_platform.h"
 #include "platform/win32/wide.h"
@@ -83,9 +84,12 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   app.forms.SetView(view);
   rv::StartProgram(app);
   rv::win32::StartTestSwitches(app);
+  // The control interface for scripts, when rovanta-control.ini turns it on.
+  const std::string controlNotice = rv::StartScriptControl(app);
   // Settings of sandbox.ini that were refused are said once the window is up.
   if (sandbox.enabled && !sandbox.notes.empty())
     rv::NoticeBox(app, rv::SandboxSettingsNotice(sandbox), std::nullopt, std::string("特别提示"));
+  if (!controlNotice.empty()) rv::NoticeBox(app, controlNotice, std::nullopt, std::string("特别提示"));
 
   MSG msg;
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) {

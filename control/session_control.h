@@ -1,0 +1,56 @@
+#pragma once
+// The control interface's line: the session of the line the program
+// presents, driven through the same flows as the window's buttons and read
+// through its typed state, never through the window's texts.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "control/line_control.h"
+#include "core/app.h"
+
+namespace rv {
+
+class SessionControl final : public LineControl {
+ public:
+  explicit SessionControl(App& app);
+  Line line() const { return line_; }
+
+  ControlStatus Status() override;
+  RotationAnswer Rotate(int timeoutS) override;
+  RotationAnswer Connect(int timeoutS) override;
+  RotationAnswer Disconnect() override;
+  std::optional<std::vector<ServerRow>> Servers() override;
+  std::vector<AddressRow> Addresses() override;
+
+  // Every verified new address of the line (a rotation's, a connect's, a
+  // cycle's): what the OnNewAddress command is told.
+  std::optional<NewAddress> NewAddressOf(const AddressRecord& record);
+
+ private:
+  enum class Change { Connect, Rotate };
+  // Runs on a thread of the program's runtime, so that its waits are the
+  // program's (virtual in the simulator); the server's thread waits for it.
+  RotationAnswer OnProgramThread(int waitS, std::function<RotationAnswer()> work);
+  RotationAnswer Drive(Change change, int timeoutS);
+  std::optional<RotationAnswer> Refusal(Change change);
+  void Start(Change change);
+  RotationAnswer AwaitVerifiedAddress(int64_t startMs, int64_t deadlineMs, int64_t seenAddresses,
+                                      const std::string& previous, uint64_t dialBefore);
+
+  App& app_;
+  const Line line_;
+  LineSession& session_;
+};
+
+// Starts the control interface when rovanta-control.ini turns it on, over
+// the line the program presents; it lives as long as the process, and every
+// verified new address starts the OnNewAddress command. Returns what to tell
+// the user at start (empty: nothing).
+std::string StartScriptControl(App& app);
+
+// "2026-12-13T14:05:09+08:00": the program's users keep China's time.
+std::string IsoTime(const LocalTime& t);
+const char* ProtocolName(int32_t code);
+
+}  // namespace rv
