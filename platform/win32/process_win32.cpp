@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "platform/win32/owned_handle.h"
+
 namespace rv::win32 {
 
 bool ProcessWin32::StartHidden(const std::string& commandLine) {
@@ -23,8 +25,8 @@ bool ProcessWin32::StartHidden(const std::string& commandLine) {
                       nullptr, &startup, &info))
     return false;
   // Not waited for: the handles are only closed.
-  CloseHandle(info.hThread);
-  CloseHandle(info.hProcess);
+  const Thread thread(info.hThread);
+  const Process process(info.hProcess);
   return true;
 }
 
