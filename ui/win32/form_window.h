@@ -49,6 +49,7 @@ struct FormWindow {
   std::vector<std::string> menuActions;  // by id - kMenuIdBase
   std::unordered_map<const MenuItemDef*, MenuCaption> menuCaptions;  // owner-drawn items' data
   std::vector<HWND> disabledByModal;
+  std::unordered_map<COLORREF, Brush> brushes;  // the controls' backgrounds, one per colour asked
   // The window's tray icon (win32_tray_hotkey.cpp) and the hot keys it registered.
   bool trayShown = false;
   Icon trayIcon;

@@ -102,7 +102,7 @@ LRESULT Win32View::ControlColors(FormWindow& fw, HDC dc, HWND control, bool isEd
   if (text != kNoColor) SetTextColor(dc, text);
   COLORREF bg = back != kNoColor ? back : GetSysColor(isEdit ? COLOR_WINDOW : COLOR_BTNFACE);
   SetBkColor(dc, bg);
-  return reinterpret_cast<LRESULT>(BrushOf(bg));
+  return reinterpret_cast<LRESULT>(BrushOf(fw, bg));
 }
 
 void Win32View::DrawOwnerControl(FormWindow& fw, const DRAWITEMSTRUCT& dis) {

@@ -116,9 +116,11 @@ HWND Win32View::WindowOf(const Form& form) const {
   return fw ? fw->hwnd.get() : nullptr;
 }
 
-HBRUSH Win32View::BrushOf(COLORREF color) {
-  auto it = brushes_.find(color);
-  if (it == brushes_.end()) it = brushes_.emplace(color, Brush(CreateSolidBrush(color))).first;
+// A window's brushes go with it: the counts of what the program holds come
+// back to the same as its windows close.
+HBRUSH Win32View::BrushOf(FormWindow& fw, COLORREF color) {
+  auto it = fw.brushes.find(color);
+  if (it == fw.brushes.end()) it = fw.brushes.emplace(color, Brush(CreateSolidBrush(color))).first;
   return it->second.get();
 }
 

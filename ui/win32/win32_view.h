@@ -52,7 +52,7 @@ class Win32View final : public FormView, public FormObserver {
   void MarkDirty(Form& form, int control, uint32_t bits);
   void SyncPending();
   FormWindow* Find(const Form& form) const;
-  HBRUSH BrushOf(COLORREF color);
+  static HBRUSH BrushOf(FormWindow& fw, COLORREF color);
   // win32_controls.cpp: the child windows of a form window.
   void CreateControls(FormWindow& fw);
   // win32_sync.cpp: model to view.
@@ -88,7 +88,6 @@ class Win32View final : public FormView, public FormObserver {
   Window relay_;  // message-only window of the UI thread
   Font font_;
   std::unordered_map<const Form*, std::unique_ptr<FormWindow>> windows_;
-  std::unordered_map<COLORREF, Brush> brushes_;  // one per colour asked
   std::vector<MessageHook> hooks_;
 
   std::mutex dirtyMutex_;
