@@ -55,12 +55,25 @@ class HeldHandles : public WineSession {
     return counts;
   }
 
+  // The counts once two readings half a second apart agree (a window paints
+  // its coloured controls, making their brushes, some time after it shows).
+  Counts Settled() {
+    Counts last = Held();
+    for (int waited = 0; waited < 10000; waited += 500) {
+      Call("sleep 500");
+      Counts now = Held();
+      if (now == last) break;
+      last = std::move(now);
+    }
+    return last;
+  }
+
   // Runs `operation` once, counts, runs it `times` times more and expects the
   // same counts again (within 10 s: a worker may still be letting go).
   void ExpectNoGrowth(const std::string& what, int times, const std::function<void()>& operation) {
     operation();
     if (HasFatalFailure()) return;
-    const Counts before = Held();
+    const Counts before = Settled();
     ASSERT_GT(before.at("window"), 0) << "the program counts no windows of its own";
     for (int i = 0; i < times; ++i) {
       operation();
@@ -96,7 +109,7 @@ class HeldHandles : public WineSession {
 // it, swaps the picture for another, and closes both.
 TEST_F(HeldHandles, HelpWindowsAndTheirPicturesOpenedAndClosed) {
   Start("static", "StaticLineWindow");
-  const Counts idle = Held();
+  const Counts idle = Settled();
   EXPECT_EQ(idle.at("skin-user"), 1) << "the skin library's creation hook";
   EXPECT_GT(idle.at("skin-gdi"), 0) << "the skin library's brushes";
   EXPECT_GE(idle.at("font"), 1) << "the controls' font";
