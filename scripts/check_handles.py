@@ -29,70 +29,47 @@ WINDOWS_FOLDERS = ["platform/win32", "ui/win32", "ui/skin_library", "tools"]
 SOURCE_ENDINGS = (".cpp", ".h", ".c", ".hpp")
 OWNER_HEADER = "platform/win32/owned_handle.h"
 
-DELETE_OBJECT = ["DeleteObject"]
-CLOSE_HANDLE = ["CloseHandle"]
+# The calls that make a handle (names separated by spaces), with the calls
+# that release what they make.
+MADE_AND_RELEASED = [
+    ("CreateFontW CreateFontA CreateFontIndirectW CreateFontIndirectA CreateFontIndirectExW CreateSolidBrush "
+     "CreateHatchBrush CreatePatternBrush CreateBrushIndirect CreateDIBPatternBrushPt CreatePen CreatePenIndirect "
+     "ExtCreatePen CreateCompatibleBitmap CreateBitmap CreateBitmapIndirect CreateDIBitmap CreateDIBSection "
+     "CreateRectRgn CreateRectRgnIndirect CreateRoundRectRgn CreateEllipticRgn CreateEllipticRgnIndirect "
+     "CreatePolygonRgn CreatePolyPolygonRgn ExtCreateRegion GetHBITMAP", ["DeleteObject"]),
+    ("CreateCompatibleDC CreateDCW CreateDCA CreateICW CreateICA", ["DeleteDC"]),
+    ("GetDC GetDCEx GetWindowDC", ["ReleaseDC"]),
+    ("BeginPaint", ["EndPaint"]),
+    ("LoadImageW LoadImageA CopyImage", ["DestroyIcon", "DestroyCursor", "DeleteObject"]),
+    ("CreateIcon CreateIconIndirect CreateIconFromResource CreateIconFromResourceEx CopyIcon ExtractIconW "
+     "ExtractIconA", ["DestroyIcon"]),
+    ("CreateCursor", ["DestroyCursor"]),
+    ("CreateMenu CreatePopupMenu LoadMenuW LoadMenuA", ["DestroyMenu"]),
+    ("CreateWindowExW CreateWindowExA CreateWindowW CreateWindowA CreateDialogParamW CreateDialogParamA",
+     ["DestroyWindow"]),
+    ("SetWindowsHookExW SetWindowsHookExA", ["UnhookWindowsHookEx"]),
+    ("GlobalAddAtomW GlobalAddAtomA", ["GlobalDeleteAtom"]),
+    ("CreateEventW CreateEventA CreateEventExW CreateWaitableTimerW CreateWaitableTimerA CreateWaitableTimerExW "
+     "CreateThread _beginthreadex CreateMutexW CreateMutexA CreateSemaphoreW CreateSemaphoreA CreateFileW "
+     "CreateFileA CreateFileMappingW CreateFileMappingA OpenProcess OpenThread OpenEventW OpenEventA "
+     "CreateToolhelp32Snapshot CreateProcessW CreateProcessA CreateIoCompletionPort", ["CloseHandle"]),
+    ("RegisterWaitForSingleObject", ["UnregisterWait", "UnregisterWaitEx"]),
+    ("FindFirstFileW FindFirstFileA FindFirstFileExW", ["FindClose"]),
+    ("FindFirstUrlCacheEntryA FindFirstUrlCacheEntryW", ["FindCloseUrlCache"]),
+    ("WinHttpOpen WinHttpConnect WinHttpOpenRequest", ["WinHttpCloseHandle"]),
+    ("CoCreateInstance SHCreateMemStream CreateStreamOnHGlobal", ["->Release"]),
+    ("LoadLibraryA LoadLibraryW LoadLibraryExA LoadLibraryExW", ["FreeLibrary"]),
+    ("RegOpenKeyExW RegOpenKeyExA RegCreateKeyExW RegCreateKeyExA", ["RegCloseKey"]),
+    ("midiOutOpen", ["midiOutClose"]),
+]
+RELEASES = {call: releases for calls, releases in MADE_AND_RELEASED for call in calls.split()}
+# The character-set macros the W and A calls are also called by (CreateFont, LoadLibrary).
+RELEASES.update({call[:-1]: releases for call, releases in list(RELEASES.items()) if call[-1] in "WA"})
 
-
-def names(*groups):
-    return [n for g in groups for n in g.split()]
-
-
-# Call -> the calls that release what it makes. OUT_PARAM calls write their
-# handle through a pointer argument instead of returning it.
-RELEASES = {}
-for call in names("CreateFontW CreateFontA CreateFontIndirectW CreateFontIndirectA CreateFontIndirectExW",
-                  "CreateSolidBrush CreateHatchBrush CreatePatternBrush CreateBrushIndirect CreateDIBPatternBrushPt",
-                  "CreatePen CreatePenIndirect ExtCreatePen",
-                  "CreateCompatibleBitmap CreateBitmap CreateBitmapIndirect CreateDIBitmap CreateDIBSection",
-                  "CreateRectRgn CreateRectRgnIndirect CreateRoundRectRgn CreateEllipticRgn",
-                  "CreateEllipticRgnIndirect CreatePolygonRgn CreatePolyPolygonRgn ExtCreateRegion",
-                  "GetHBITMAP"):
-    RELEASES[call] = DELETE_OBJECT
-for call in names("CreateCompatibleDC CreateDCW CreateDCA CreateICW CreateICA"):
-    RELEASES[call] = ["DeleteDC"]
-for call in names("GetDC GetDCEx GetWindowDC"):
-    RELEASES[call] = ["ReleaseDC"]
-RELEASES["BeginPaint"] = ["EndPaint"]
-for call in names("LoadImageW LoadImageA CopyImage"):
-    RELEASES[call] = ["DestroyIcon", "DestroyCursor", "DeleteObject"]
-for call in names("CreateIcon CreateIconIndirect CreateIconFromResource CreateIconFromResourceEx CopyIcon",
-                  "ExtractIconW ExtractIconA"):
-    RELEASES[call] = ["DestroyIcon"]
-for call in names("CreateCursor"):
-    RELEASES[call] = ["DestroyCursor"]
-for call in names("CreateMenu CreatePopupMenu LoadMenuW LoadMenuA"):
-    RELEASES[call] = ["DestroyMenu"]
-for call in names("CreateWindowExW CreateWindowExA CreateWindowW CreateWindowA CreateDialogParamW",
-                  "CreateDialogParamA"):
-    RELEASES[call] = ["DestroyWindow"]
-for call in names("SetWindowsHookExW SetWindowsHookExA"):
-    RELEASES[call] = ["UnhookWindowsHookEx"]
-for call in names("GlobalAddAtomW GlobalAddAtomA"):
-    RELEASES[call] = ["GlobalDeleteAtom"]
-for call in names("CreateEventW CreateEventA CreateEventExW CreateWaitableTimerW CreateWaitableTimerA",
-                  "CreateWaitableTimerExW CreateThread _beginthreadex CreateMutexW CreateMutexA CreateSemaphoreW",
-                  "CreateSemaphoreA CreateFileW CreateFileA CreateFileMappingW CreateFileMappingA OpenProcess",
-                  "OpenThread OpenEventW OpenEventA CreateToolhelp32Snapshot CreateProcessW CreateProcessA",
-                  "CreateIoCompletionPort"):
-    RELEASES[call] = CLOSE_HANDLE
-RELEASES["RegisterWaitForSingleObject"] = ["UnregisterWait", "UnregisterWaitEx"]
-for call in names("FindFirstFileW FindFirstFileA FindFirstFileExW"):
-    RELEASES[call] = ["FindClose"]
-for call in names("FindFirstUrlCacheEntryA FindFirstUrlCacheEntryW"):
-    RELEASES[call] = ["FindCloseUrlCache"]
-for call in names("WinHttpOpen WinHttpConnect WinHttpOpenRequest"):
-    RELEASES[call] = ["WinHttpCloseHandle"]
-for call in names("CoCreateInstance SHCreateMemStream CreateStreamOnHGlobal"):
-    RELEASES[call] = ["->Release"]
-for call in names("LoadLibraryA LoadLibraryW LoadLibraryExA LoadLibraryExW"):
-    RELEASES[call] = ["FreeLibrary"]
-for call in names("RegOpenKeyExW RegOpenKeyExA RegCreateKeyExW RegCreateKeyExA"):
-    RELEASES[call] = ["RegCloseKey"]
-RELEASES["midiOutOpen"] = ["midiOutClose"]
-
-OUT_PARAM = set(names("BeginPaint CreateProcessW CreateProcessA RegisterWaitForSingleObject CoCreateInstance",
-                      "CreateStreamOnHGlobal GetHBITMAP RegOpenKeyExW RegOpenKeyExA RegCreateKeyExW",
-                      "RegCreateKeyExA midiOutOpen"))
+# These write their handle through a pointer argument instead of returning it.
+OUT_PARAM = set("BeginPaint CreateProcess CreateProcessW CreateProcessA RegisterWaitForSingleObject "
+                "CoCreateInstance CreateStreamOnHGlobal GetHBITMAP RegOpenKeyEx RegOpenKeyExW RegOpenKeyExA "
+                "RegCreateKeyEx RegCreateKeyExW RegCreateKeyExA midiOutOpen".split())
 METHODS = {"GetHBITMAP"}  # members of an object, the others free functions
 
 CALL = re.compile(r"(?<![\w])(" + "|".join(sorted(RELEASES, key=len, reverse=True)) + r")\s*\(")

@@ -15,6 +15,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <type_traits>
 #include <utility>
 
 namespace rv::win32 {
@@ -75,6 +76,12 @@ class PutSlot {
   PutSlot(const PutSlot&) = delete;
   PutSlot& operator=(const PutSlot&) = delete;
   operator Handle*() { return &handle_; }
+  // What QueryInterface and CoCreateInstance write through.
+  operator void**()
+    requires(std::is_pointer_v<Handle> && !std::is_same_v<Handle, void*>)
+  {
+    return reinterpret_cast<void**>(&handle_);
+  }
 
  private:
   Owner& owner_;
@@ -233,21 +240,6 @@ class WindowDc {
 template <typename T>
 class ComPtr {
  public:
-  // Takes what QueryInterface and CoCreateInstance write through void**, too.
-  class Slot {
-   public:
-    explicit Slot(ComPtr& owner) : owner_(owner) {}
-    ~Slot() { owner_.reset(p_); }
-    Slot(const Slot&) = delete;
-    Slot& operator=(const Slot&) = delete;
-    operator T**() { return &p_; }
-    operator void**() { return reinterpret_cast<void**>(&p_); }
-
-   private:
-    ComPtr& owner_;
-    T* p_ = nullptr;
-  };
-
   constexpr ComPtr() noexcept = default;
   explicit ComPtr(T* p) noexcept : p_(p) { Count(+1); }
   ~ComPtr() { reset(); }
@@ -279,9 +271,9 @@ class ComPtr {
     Count(-1);
     return std::exchange(p_, nullptr);
   }
-  Slot Put() noexcept {
+  PutSlot<ComPtr, T*> Put() noexcept {
     reset();
-    return Slot(*this);
+    return PutSlot<ComPtr, T*>(*this);
   }
 
  private:
