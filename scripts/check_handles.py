@@ -24,8 +24,9 @@ import os
 import re
 import sys
 
-# Folders whose code calls Windows directly (scripts/check_layers.py).
-WINDOWS_FOLDERS = ["platform/win32", "ui/win32", "ui/skin_library", "tools"]
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from check_layers import WINDOWS_FOLDERS  # noqa: E402  the folders whose code calls Windows directly
+
 SOURCE_ENDINGS = (".cpp", ".h", ".c", ".hpp")
 OWNER_HEADER = "platform/win32/owned_handle.h"
 
