@@ -166,19 +166,23 @@ class Source:
                 hi = mid - 1
         return lo + 1
 
-    def statement_start(self, at):
-        """Just after the `;`, `{` or `}` that ends what comes before `at`,
-        brackets skipped."""
+    def back(self, at, skip, stops):
+        """Walks back from `at` over the bracket pairs closed by a character
+        of `skip` to the first character of `stops`: its index, or -1."""
         i = at - 1
         while i >= 0:
             c = self.code[i]
-            if c in ")]" and i in self.partner:
+            if c in skip and i in self.partner:
                 i = self.partner[i] - 1
-                continue
-            if c in ";{}":
-                return i + 1
-            i -= 1
-        return 0
+            elif c in stops:
+                return i
+            else:
+                i -= 1
+        return -1
+
+    def statement_start(self, at):
+        """Just after the `;`, `{` or `}` that ends what comes before `at`."""
+        return self.back(at, ")]", ";{}") + 1
 
     def statement_end(self, at):
         i, n = at, len(self.code)
@@ -195,18 +199,11 @@ class Source:
     def innermost_opener(self, at):
         """The bracket `(` or `{` left open before `at` within its statement,
         or -1."""
-        i = at - 1
-        while i >= 0:
-            c = self.code[i]
-            if c in ")]}" and i in self.partner:
-                i = self.partner[i] - 1
-                continue
-            if c in "({":
-                return i
-            if c == ";":
-                return -1
-            i -= 1
-        return -1
+        i = self.back(at, ")]}", "({;")
+        return i if i >= 0 and self.code[i] != ";" else -1
+
+    def enclosing_brace(self, at):
+        return self.back(at, ")]}", "{")
 
     def is_function_body(self, brace):
         before = self.code[:brace].rstrip()
@@ -232,18 +229,6 @@ class Source:
             if self.is_function_body(opener):
                 return self.partner.get(opener, len(self.code))
             i = opener
-
-    def enclosing_brace(self, at):
-        i = at - 1
-        while i >= 0:
-            c = self.code[i]
-            if c in ")]}" and i in self.partner:
-                i = self.partner[i] - 1
-                continue
-            if c == "{":
-                return i
-            i -= 1
-        return -1
 
 
 # ---- judging one call --------------------------------------------------------------------------------------------

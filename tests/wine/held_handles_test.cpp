@@ -44,6 +44,12 @@ class HeldHandles : public WineSession {
 
   void Select(const std::string& window) { ASSERT_TRUE(Call("find-window " + window).ok) << window; }
 
+  void Close(const std::string& window) {
+    Select(window);
+    ASSERT_TRUE(Call("close").ok) << window;
+    ASSERT_TRUE(Call("wait-gone " + window + " 10000").ok) << window;
+  }
+
   Counts Held() {
     Call("find-window " + main_);
     DriverReply r = Call("held-handles");
@@ -129,12 +135,8 @@ TEST_F(HeldHandles, HelpWindowsAndTheirPicturesOpenedAndClosed) {
     }
     Select("DialErrorHelpWindow");
     ASSERT_TRUE(Call("click 按钮_苹果手机L2TP").ok);
-    Select("StaticPictureHelpWindow");
-    ASSERT_TRUE(Call("close").ok);
-    ASSERT_TRUE(Call("wait-gone StaticPictureHelpWindow 10000").ok);
-    Select("DialErrorHelpWindow");
-    ASSERT_TRUE(Call("close").ok);
-    ASSERT_TRUE(Call("wait-gone DialErrorHelpWindow 10000").ok);
+    Close("StaticPictureHelpWindow");
+    Close("DialErrorHelpWindow");
   });
 }
 
@@ -144,8 +146,7 @@ TEST_F(HeldHandles, DynamicWindowTrayAndMenus) {
     Select(main_);
     ASSERT_TRUE(Call("click 按钮_高级设置").ok);
     ASSERT_TRUE(WaitWindow("AdvancedSettingsWindow").ok);
-    ASSERT_TRUE(Call("close").ok);
-    ASSERT_TRUE(Call("wait-gone AdvancedSettingsWindow 10000").ok);
+    Close("AdvancedSettingsWindow");
   });
   ExpectNoGrowth("menu bar dropped down", 10, [&] {
     Select(main_);
@@ -183,9 +184,7 @@ TEST_F(HeldHandles, TopUpWindowsWithTheBrowserControl) {
     ASSERT_TRUE(Call("menu 菜 单/自助订购-即时到账").ok);
     ASSERT_TRUE(WaitWindow("TopUpWindow").ok);
     ASSERT_TRUE(Until([&] { return Held().at("com") == closed + 2; })) << "no browser control in the top-up window";
-    Select("TopUpWindow");
-    ASSERT_TRUE(Call("close").ok);
-    ASSERT_TRUE(Call("wait-gone TopUpWindow 10000").ok);
+    Close("TopUpWindow");
   });
 }
 
