@@ -40,6 +40,8 @@ class HeldHandles : public WineSession {
     StartProgram(edition, env, files);
     ASSERT_TRUE(WaitWindow(window).ok);
     main_ = window;
+    // The program takes the tests' requests once its start-up has run.
+    ASSERT_TRUE(Until([&] { return Call("held-handles").ok; }, 30000)) << "the program answers no held-handles";
   }
 
   void Select(const std::string& window) { ASSERT_TRUE(Call("find-window " + window).ok) << window; }
@@ -51,7 +53,8 @@ class HeldHandles : public WineSession {
   }
 
   Counts Held() {
-    Call("find-window " + main_);
+    DriverReply window = Call("find-window " + main_);
+    EXPECT_TRUE(window.ok) << main_ << ": " << window.error;
     DriverReply r = Call("held-handles");
     EXPECT_TRUE(r.ok) << r.error;
     Counts counts;
@@ -98,9 +101,9 @@ class HeldHandles : public WineSession {
     return r.ok && r.Value("visible") == "1";
   }
 
-  // Polls `done` every 100 ms for up to 10 s.
-  bool Until(const std::function<bool()>& done) {
-    for (int waited = 0; waited < 10000; waited += 100) {
+  // Polls `done` every 100 ms for up to `ms`.
+  bool Until(const std::function<bool()>& done, int ms = 10000) {
+    for (int waited = 0; waited < ms; waited += 100) {
       if (done()) return true;
       Call("sleep 100");
     }
@@ -150,7 +153,9 @@ TEST_F(HeldHandles, DynamicWindowTrayAndMenus) {
   });
   ExpectNoGrowth("menu bar dropped down", 10, [&] {
     Select(main_);
-    ASSERT_TRUE(Call("menu-open 0").ok);
+    ASSERT_TRUE(Call("raise").ok);  // the keyboard drops the menu down in the active window
+    DriverReply menu = Call("menu-open 0");
+    ASSERT_TRUE(menu.ok) << menu.error;
     ASSERT_TRUE(Call("menu-close").ok);
   });
   ExpectNoGrowth("minimised into the tray and brought back", 10, [&] {
