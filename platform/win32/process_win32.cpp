@@ -4,8 +4,6 @@
 
 #include <vector>
 
-#include "platform/win32/owned_handle.h"
-
 namespace rv::win32 {
 
 bool ProcessWin32::StartHidden(const std::string& commandLine) {
@@ -25,8 +23,8 @@ bool ProcessWin32::StartHidden(const std::string& commandLine) {
                       nullptr, &startup, &info))
     return false;
   // Not waited for: the handles are only closed.
-  const Thread thread(info.hThread);
-  const Process process(info.hProcess);
+  CloseHandle(info.hThread);
+  CloseHandle(info.hProcess);
   return true;
 }
 
