@@ -28,6 +28,8 @@ enable_testing()
 # Every include points down the layering of docs/architecture.md.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 add_test(NAME IncludeLayering COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/scripts/check_layers.py ${CMAKE_SOURCE_DIR})
+# Every handle the Windows code makes is owned, released in its function or marked with its reason.
+add_test(NAME HandleOwnership COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/scripts/check_handles.py ${CMAKE_SOURCE_DIR})
 find_package(GTest REQUIRED)
 include(GoogleTest)
 file(GLOB TEST_SOURCES CONFIGURE_DEPENDS

@@ -1,8 +1,8 @@
 #pragma once
 // What mapping a library image from memory needs from the system: memory for
 // the image, the libraries it imports from, and calls into the mapped code.
-// The Windows backend uses VirtualAlloc, LoadLibraryA and GetProcAddress;
-// tests hand the loader their own.
+// The Windows backend uses VirtualAlloc, LoadLibraryA, FreeLibrary and
+// GetProcAddress; tests hand the loader their own.
 #include <cstddef>
 #include <cstdint>
 
@@ -22,8 +22,10 @@ class ModuleApi {
   virtual void Release(uint8_t* base, size_t size) = 0;
   // Sets the access of a range inside a reserved block; false when refused.
   virtual bool Protect(uint8_t* at, size_t size, PageAccess access) = 0;
-  // The library of that name, loaded; nullptr when it cannot be.
+  // The library of that name, loaded; nullptr when it cannot be. Each one
+  // opened is given back with CloseLibrary.
   virtual void* OpenLibrary(const char* name) = 0;
+  virtual void CloseLibrary(void* library) = 0;
   // A procedure of a loaded library by name, or by ordinal when `name` is
   // null; 0 when there is none.
   virtual uintptr_t FindProcedure(void* library, const char* name, uint16_t ordinal) = 0;

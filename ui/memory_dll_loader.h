@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/module_api.h"
 
@@ -36,7 +37,8 @@ class MemoryDllLoader {
   // success, 0 on failure (nothing stays mapped then).
   int LoadFromBytes(const uint8_t* bytes, size_t length, ImportResolver resolver = nullptr,
                     void* context = nullptr);
-  // Detaches the library through its entry point and frees its memory.
+  // Detaches the library through its entry point, frees its memory and
+  // closes the libraries it imported from.
   void Unload();
   // The export's address by name ("1" and the like: by ordinal); 0 when absent.
   uintptr_t GetExportAddress(const std::string& name) const;
@@ -46,10 +48,13 @@ class MemoryDllLoader {
   uintptr_t Base() const { return reinterpret_cast<uintptr_t>(base_); }
 
  private:
+  void CloseLibraries();
+
   ModuleApi* modules_;
   ImageKind kind_;
   uint8_t* base_ = nullptr;
   size_t size_ = 0;
+  std::vector<void*> libraries_;  // opened for the image's imports
 };
 
 }  // namespace rv

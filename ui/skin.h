@@ -11,6 +11,10 @@ struct App;
 constexpr const char* kSkinLibraryFile = "rvskin.dll";
 constexpr const char* kSkinDataFile = "skin.rvs";
 
+// The skin library's count of what it holds, asked only by the tests:
+// int WINAPI (int which), `which` 0 for its GDI objects, 1 for its USER objects.
+constexpr const char* kSkinHeldObjectsExport = "RvSkinHeldObjects";
+
 // Maps `libraryImage` into the session's skin loader and plugs the attach of
 // `skinData` into the start-up. A library that cannot be mapped, or lacks its
 // attach routine, leaves the program unskinned.

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/win32/owned_handle.h"
 #include "platform/win32/wide.h"
 
 namespace rv::win32 {
@@ -36,23 +37,28 @@ void TakeEntry(const std::string& buffer, std::vector<UrlCacheEntry>* out) {
   if (info->lpszSourceUrlName) out->push_back({info->lpszSourceUrlName, info->CacheEntryType});
 }
 
+// The owner of a search of the cache (platform/win32/owned_handle.h).
+struct UrlCacheFindTraits : NullIsInvalid<HANDLE, HandleKind::kFind> {
+  static void Release(HANDLE h) { FindCloseUrlCache(h); }
+};
+using UrlCacheFind = Owned<UrlCacheFindTraits>;
+
 }  // namespace
 
 std::vector<UrlCacheEntry> BrowserStoreWin32::UrlCacheEntries() {
   std::vector<UrlCacheEntry> out;
   std::string buffer(kFirstEntryBuffer, '\0');
-  HANDLE find = nullptr;
+  UrlCacheFind find;
   if (!FetchEntry(buffer, [&](INTERNET_CACHE_ENTRY_INFOA* info, DWORD* size) {
-        find = FindFirstUrlCacheEntryA(nullptr, info, size);
-        return find != nullptr;
+        find.reset(FindFirstUrlCacheEntryA(nullptr, info, size));
+        return static_cast<bool>(find);
       }))
     return out;
   TakeEntry(buffer, &out);
   while (FetchEntry(buffer, [&](INTERNET_CACHE_ENTRY_INFOA* info, DWORD* size) {
-    return FindNextUrlCacheEntryA(find, info, size) != FALSE;
+    return FindNextUrlCacheEntryA(find.get(), info, size) != FALSE;
   }))
     TakeEntry(buffer, &out);
-  FindCloseUrlCache(find);
   return out;
 }
 
@@ -84,16 +90,15 @@ std::string BrowserStoreWin32::ChildPath(const std::string& folder, const std::s
 bool BrowserStoreWin32::ListFolder(const std::string& folder, std::vector<FolderEntry>* entries) {
   entries->clear();
   WIN32_FIND_DATAW data;
-  HANDLE find = FindFirstFileW(Wide(ChildPath(folder, "*")).c_str(), &data);
-  if (find == INVALID_HANDLE_VALUE) return false;
+  const Find find(FindFirstFileW(Wide(ChildPath(folder, "*")).c_str(), &data));
+  if (!find) return false;
   do {
     std::wstring name = data.cFileName;
     if (name == L"." || name == L"..") continue;
     const DWORD a = data.dwFileAttributes;
     entries->push_back({Utf8(name.c_str()), (a & FILE_ATTRIBUTE_DIRECTORY) != 0,
                         (a & FILE_ATTRIBUTE_READONLY) != 0, (a & FILE_ATTRIBUTE_REPARSE_POINT) != 0});
-  } while (FindNextFileW(find, &data));
-  FindClose(find);
+  } while (FindNextFileW(find.get(), &data));
   return true;
 }
 
@@ -105,24 +110,22 @@ bool BrowserStoreWin32::ClearReadOnly(const std::string& path) {
 }
 
 bool BrowserStoreWin32::ZeroFrom(const std::string& path, uint64_t offset) {
-  HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_WRITE,
-                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
+  const File file(CreateFileW(Wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  if (!file) return false;
   LARGE_INTEGER size;
-  bool ok = GetFileSizeEx(file, &size) != FALSE;
+  bool ok = GetFileSizeEx(file.get(), &size) != FALSE;
   LARGE_INTEGER at;
   at.QuadPart = static_cast<LONGLONG>(offset);
   if (ok && static_cast<uint64_t>(size.QuadPart) > offset)
-    ok = SetFilePointerEx(file, at, nullptr, FILE_BEGIN) != FALSE;
+    ok = SetFilePointerEx(file.get(), at, nullptr, FILE_BEGIN) != FALSE;
   static const char zeros[4096] = {};
   for (uint64_t left = ok && static_cast<uint64_t>(size.QuadPart) > offset ? size.QuadPart - offset : 0;
        ok && left > 0;) {
     DWORD chunk = static_cast<DWORD>(std::min<uint64_t>(left, sizeof zeros)), wrote = 0;
-    ok = WriteFile(file, zeros, chunk, &wrote, nullptr) && wrote == chunk;
+    ok = WriteFile(file.get(), zeros, chunk, &wrote, nullptr) && wrote == chunk;
     left -= wrote;
   }
-  CloseHandle(file);
   return ok;
 }
 

@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/win32/owned_handle.h"
 #include "platform/win32/wide.h"
 
 namespace rv::win32 {
@@ -25,20 +26,11 @@ constexpr DWORD kIgnoreCertificateErrors = SECURITY_FLAG_IGNORE_UNKNOWN_CA | SEC
                                            SECURITY_FLAG_IGNORE_CERT_CN_INVALID |
                                            SECURITY_FLAG_IGNORE_CERT_DATE_INVALID;
 
-class Handle {
- public:
-  explicit Handle(HINTERNET h = nullptr) : h_(h) {}
-  ~Handle() {
-    if (h_) WinHttpCloseHandle(h_);
-  }
-  Handle(const Handle&) = delete;
-  Handle& operator=(const Handle&) = delete;
-  HINTERNET get() const { return h_; }
-  explicit operator bool() const { return h_ != nullptr; }
-
- private:
-  HINTERNET h_;
+// The owner of a session, connection or request (platform/win32/owned_handle.h).
+struct InternetTraits : NullIsInvalid<HINTERNET, HandleKind::kInternet> {
+  static void Release(HINTERNET h) { WinHttpCloseHandle(h); }
 };
+using Internet = Owned<InternetTraits>;
 
 struct Target {
   std::wstring host, path;  // path with its query
@@ -134,10 +126,10 @@ std::string ReadBody(HINTERNET request, int timeoutMs, const Deadline& deadline)
 }  // namespace
 
 bool RequestObjectTakesCertificateOption() {
-  Handle session(WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
+  Internet session(WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
                              WINHTTP_NO_PROXY_BYPASS, 0));
-  Handle connection(session ? WinHttpConnect(session.get(), L"127.0.0.1", 443, 0) : nullptr);
-  Handle request(connection ? WinHttpOpenRequest(connection.get(), L"GET", L"/", nullptr, WINHTTP_NO_REFERER,
+  Internet connection(session ? WinHttpConnect(session.get(), L"127.0.0.1", 443, 0) : nullptr);
+  Internet request(connection ? WinHttpOpenRequest(connection.get(), L"GET", L"/", nullptr, WINHTTP_NO_REFERER,
                                                  WINHTTP_DEFAULT_ACCEPT_TYPES, WINHTTP_FLAG_SECURE)
                             : nullptr);
   return request && IgnoreCertificateErrors(request.get());
@@ -149,12 +141,12 @@ std::string Fetch(const std::string& url, const HttpHeaders& headers, int timeou
   Target target;
   if (!Crack(Wide(url), &target)) return {};
   // No agent of the session's own: the caller's User-Agent header goes in its place in the order.
-  Handle session(WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
+  Internet session(WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
                              WINHTTP_NO_PROXY_BYPASS, 0));
   if (!session) return {};
-  Handle connection(WinHttpConnect(session.get(), target.host.c_str(), target.port, 0));
+  Internet connection(WinHttpConnect(session.get(), target.host.c_str(), target.port, 0));
   if (!connection) return {};
-  Handle request(WinHttpOpenRequest(connection.get(), L"GET", target.path.c_str(), nullptr, WINHTTP_NO_REFERER,
+  Internet request(WinHttpOpenRequest(connection.get(), L"GET", target.path.c_str(), nullptr, WINHTTP_NO_REFERER,
                                     WINHTTP_DEFAULT_ACCEPT_TYPES, target.secure ? WINHTTP_FLAG_SECURE : 0));
   if (!request) return {};
   SetTimeouts(request.get(), timeoutMs > 0 ? std::max(1, std::min(timeoutMs, deadline.Left())) : timeoutMs);
@@ -179,11 +171,8 @@ struct Call {
   HttpHeaders headers;
   int timeoutMs;
   Deadline deadline;
-  HANDLE done;
+  Event done;
   std::string body;
-  ~Call() {
-    if (done) CloseHandle(done);
-  }
 };
 
 DWORD WINAPI FetchThread(void* param) {
@@ -191,7 +180,7 @@ DWORD WINAPI FetchThread(void* param) {
   std::shared_ptr<Call> call = std::move(*handoff);
   delete handoff;
   call->body = Fetch(call->url, call->headers, call->timeoutMs, call->deadline);
-  SetEvent(call->done);
+  SetEvent(call->done.get());
   return 0;
 }
 
@@ -205,16 +194,16 @@ DWORD WINAPI FetchThread(void* param) {
 std::string HttpWin32::Get(const std::string& url, const HttpHeaders& headers, int timeoutMs) {
   const int boundMs = timeoutMs > 0 ? timeoutMs : kHttpDefaultCallBoundMs;
   auto call = std::make_shared<Call>(url, headers, timeoutMs, Deadline(boundMs),
-                                     CreateEventW(nullptr, TRUE, FALSE, nullptr));
+                                     Event(CreateEventW(nullptr, TRUE, FALSE, nullptr)));
   if (!call->done) return {};
   auto* handoff = new std::shared_ptr<Call>(call);
-  HANDLE thread = CreateThread(nullptr, 0, FetchThread, handoff, 0, nullptr);
+  // The fetch runs on by itself: its handle is closed at once.
+  const Thread thread(CreateThread(nullptr, 0, FetchThread, handoff, 0, nullptr));
   if (!thread) {
     delete handoff;
     return {};
   }
-  CloseHandle(thread);
-  if (WaitForSingleObject(call->done, static_cast<DWORD>(boundMs) + 100) != WAIT_OBJECT_0) return {};
+  if (WaitForSingleObject(call->done.get(), static_cast<DWORD>(boundMs) + 100) != WAIT_OBJECT_0) return {};
   return std::move(call->body);
 }
 

@@ -8,6 +8,7 @@ namespace rv::win32 {
 bool MidiWin32::Open() {
   if (handle_) return true;
   HMIDIOUT h = nullptr;
+  // handle: this object's until Close, which its destructor calls.
   if (midiOutOpen(&h, MIDI_MAPPER, 0, 0, CALLBACK_NULL) != MMSYSERR_NOERROR) return false;
   handle_ = h;
   return true;

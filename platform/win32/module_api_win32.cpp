@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 namespace rv::win32 {
 
 namespace {
@@ -27,7 +29,22 @@ bool ModuleApiWin32::Protect(uint8_t* at, size_t size, PageAccess access) {
   return VirtualProtect(at, size, PageProtection(access), &old) != FALSE;
 }
 
-void* ModuleApiWin32::OpenLibrary(const char* name) { return ::LoadLibraryA(name); }
+void* ModuleApiWin32::OpenLibrary(const char* name) {
+  Module library(::LoadLibraryA(name));
+  HMODULE handle = library.get();
+  if (!library) return nullptr;
+  std::lock_guard<std::mutex> lock(mutex_);
+  opened_.push_back(std::move(library));
+  return handle;
+}
+
+// Each OpenLibrary took a reference of its own, even to a library already
+// loaded: one owner goes per close.
+void ModuleApiWin32::CloseLibrary(void* library) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = std::find_if(opened_.begin(), opened_.end(), [&](const Module& m) { return m.get() == library; });
+  if (it != opened_.end()) opened_.erase(it);
+}
 
 uintptr_t ModuleApiWin32::FindProcedure(void* library, const char* name, uint16_t ordinal) {
   const char* what = name ? name : reinterpret_cast<const char*>(static_cast<uintptr_t>(ordinal));

@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "platform/win32/owned_handle.h"
 #include "platform/win32/wide.h"
 
 namespace rv::win32 {
@@ -34,23 +35,17 @@ class Bstr {
   BSTR s_;
 };
 
-template <typename T>
-void ReleaseSlot(T*& slot) {
-  if (slot) slot->Release();
-  slot = nullptr;
-}
-
 bool Guid(const wchar_t* text, GUID* guid, bool isInterface) {
   return SUCCEEDED(isInterface ? IIDFromString(text, guid) : CLSIDFromString(text, guid));
 }
 
 template <typename T>
-T* CreateByIds(const wchar_t* classId, const wchar_t* interfaceId, DWORD context) {
+ComPtr<T> CreateByIds(const wchar_t* classId, const wchar_t* interfaceId, DWORD context) {
   GUID clsid, iid;
-  if (!Guid(classId, &clsid, false) || !Guid(interfaceId, &iid, true)) return nullptr;
-  void* object = nullptr;
-  if (FAILED(CoCreateInstance(clsid, nullptr, context, iid, &object))) return nullptr;
-  return static_cast<T*>(object);
+  ComPtr<T> object;
+  if (Guid(classId, &clsid, false) && Guid(interfaceId, &iid, true))
+    CoCreateInstance(clsid, nullptr, context, iid, object.Put());
+  return object;
 }
 
 void FreeProperties(NETCON_PROPERTIES* p) {
@@ -61,6 +56,9 @@ void FreeProperties(NETCON_PROPERTIES* p) {
 }
 
 }  // namespace
+
+NetConnectionsWin32::NetConnectionsWin32() = default;
+NetConnectionsWin32::~NetConnectionsWin32() = default;
 
 bool NetConnectionsWin32::ComInitialize(bool multithreaded) {
   HRESULT hr = multithreaded ? CoInitializeEx(nullptr, COINIT_MULTITHREADED) : CoInitialize(nullptr);
@@ -79,27 +77,25 @@ bool NetConnectionsWin32::WmiConnect(const std::string& nameSpace) {
   locator_ = CreateByIds<IWbemLocator>(kWbemLocatorClass, kWbemLocatorInterface, CLSCTX_INPROC_SERVER);
   if (!locator_) return false;
   Bstr ns(nameSpace);
-  if (FAILED(locator_->ConnectServer(ns, nullptr, nullptr, nullptr, 0, nullptr, nullptr, &services_)))
+  if (FAILED(locator_->ConnectServer(ns, nullptr, nullptr, nullptr, 0, nullptr, nullptr, services_.Put())))
     return false;
-  return SUCCEEDED(CoSetProxyBlanket(services_, RPC_C_AUTHN_WINNT, RPC_C_AUTHZ_NONE, nullptr,
+  return SUCCEEDED(CoSetProxyBlanket(services_.get(), RPC_C_AUTHN_WINNT, RPC_C_AUTHZ_NONE, nullptr,
                                      RPC_C_AUTHN_LEVEL_CALL, RPC_C_IMP_LEVEL_IMPERSONATE, nullptr,
                                      EOAC_NONE));
 }
 
 bool NetConnectionsWin32::WmiExecQuery(const std::string& wql) {
   if (!services_) return false;
-  ReleaseSlot(enumerator_);
   Bstr language("WQL"), query(wql);
-  return SUCCEEDED(services_->ExecQuery(language, query,
-                                        WBEM_FLAG_FORWARD_ONLY | WBEM_FLAG_RETURN_IMMEDIATELY,
-                                        nullptr, &enumerator_));
+  return SUCCEEDED(services_->ExecQuery(language, query, WBEM_FLAG_FORWARD_ONLY | WBEM_FLAG_RETURN_IMMEDIATELY,
+                                        nullptr, enumerator_.Put()));
 }
 
 bool NetConnectionsWin32::WmiNextInteger(const std::string& property, int32_t* value) {
   if (!enumerator_) return false;
-  IWbemClassObject* object = nullptr;
+  ComPtr<IWbemClassObject> object;
   ULONG returned = 0;
-  enumerator_->Next(WBEM_INFINITE, 1, &object, &returned);
+  enumerator_->Next(WBEM_INFINITE, 1, object.Put(), &returned);
   if (returned == 0 || !object) return false;
   VARIANT v;
   VariantInit(&v);
@@ -108,31 +104,29 @@ bool NetConnectionsWin32::WmiNextInteger(const std::string& property, int32_t* v
       SUCCEEDED(VariantChangeType(&v, &v, 0, VT_I4)))
     *value = v.lVal;
   VariantClear(&v);
-  object->Release();
   return true;
 }
 
 void NetConnectionsWin32::WmiRelease() {
-  ReleaseSlot(enumerator_);
-  ReleaseSlot(services_);
-  ReleaseSlot(locator_);
+  enumerator_.reset();
+  services_.reset();
+  locator_.reset();
 }
 
 bool NetConnectionsWin32::VisitShellConnections(
     const std::function<ShellAction(const ShellConnection&)>& visit) {
-  auto* manager = CreateByIds<INetConnectionManager>(kConnectionManagerClass,
-                                                     kConnectionManagerInterface, CLSCTX_ALL);
+  const auto manager =
+      CreateByIds<INetConnectionManager>(kConnectionManagerClass, kConnectionManagerInterface, CLSCTX_ALL);
   if (!manager) return false;
-  IEnumNetConnection* connections = nullptr;
-  if (FAILED(manager->EnumConnections(NCME_DEFAULT, &connections)) || !connections) {
-    manager->Release();
-    return false;
-  }
+  ComPtr<IEnumNetConnection> connections;
+  if (FAILED(manager->EnumConnections(NCME_DEFAULT, connections.Put()))) return false;
+  if (!connections) return false;
   bool more = true;
   while (more) {
-    INetConnection* connection = nullptr;
+    ComPtr<INetConnection> connection;
     ULONG fetched = 0;
-    if (connections->Next(1, &connection, &fetched) != S_OK || fetched != 1 || !connection) break;
+    if (connections->Next(1, connection.Put(), &fetched) != S_OK || fetched != 1) break;
+    if (!connection) break;
     NETCON_PROPERTIES* props = nullptr;
     if (SUCCEEDED(connection->GetProperties(&props)) && props) {
       ShellConnection listed{Utf8(props->pszwName ? props->pszwName : L""), static_cast<int32_t>(props->Status)};
@@ -144,10 +138,7 @@ bool NetConnectionsWin32::VisitShellConnections(
         case ShellAction::DisconnectAndStop: connection->Disconnect(); more = false; break;
       }
     }
-    connection->Release();
   }
-  connections->Release();
-  manager->Release();
   return true;
 }
 

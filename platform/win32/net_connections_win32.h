@@ -2,6 +2,7 @@
 // Network connections on Windows: COM, WMI (root\cimv2, Win32_NetworkAdapter)
 // and the shell's network-connection manager.
 #include "platform/net_connections.h"
+#include "platform/win32/owned_handle.h"
 
 struct IWbemLocator;
 struct IWbemServices;
@@ -11,7 +12,9 @@ namespace rv::win32 {
 
 class NetConnectionsWin32 final : public NetConnectionsApi {
  public:
-  NetConnectionsWin32() = default;
+  // Both where the interfaces are complete.
+  NetConnectionsWin32();
+  ~NetConnectionsWin32() override;
   NetConnectionsWin32(const NetConnectionsWin32&) = delete;
   NetConnectionsWin32& operator=(const NetConnectionsWin32&) = delete;
 
@@ -27,9 +30,9 @@ class NetConnectionsWin32 final : public NetConnectionsApi {
 
  private:
   // The slots of the last query; the caller serialises their use.
-  IWbemLocator* locator_ = nullptr;
-  IWbemServices* services_ = nullptr;
-  IEnumWbemClassObject* enumerator_ = nullptr;
+  ComPtr<IWbemLocator> locator_;
+  ComPtr<IWbemServices> services_;
+  ComPtr<IEnumWbemClassObject> enumerator_;
 };
 
 }  // namespace rv::win32

@@ -93,12 +93,8 @@ uint32_t RasWin32::EnumEntries(const std::string& phonebook, uint8_t* buffer, ui
 
 RasWin32::RasWin32(NoticeRegistrar registrar) : registrar_(registrar ? registrar : &ServiceRegistrar) {}
 
-RasWin32::~RasWin32() {
-  // Waits for a relay under way; the service keeps its registration (and
-  // its own copy of the event) until the process ends.
-  if (relayWait_) UnregisterWaitEx(static_cast<HANDLE>(relayWait_), INVALID_HANDLE_VALUE);
-  if (serviceEvent_) CloseHandle(static_cast<HANDLE>(serviceEvent_));
-}
+// A relay under way is waited for while the members it touches are still there.
+RasWin32::~RasWin32() { relayWait_.reset(); }
 
 uint32_t RasWin32::NotifyDisconnection(RasHandle handle, WakeEvent& wake) {
   if (handle != kAllConnections) {
@@ -118,23 +114,17 @@ uint32_t RasWin32::NotifyDisconnection(RasHandle handle, WakeEvent& wake) {
 // this object's alone then, so no relay can be under way while the wait is
 // withdrawn under the lock).
 uint32_t RasWin32::RegisterForAll() {
-  HANDLE event = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+  Event event(CreateEventA(nullptr, FALSE, FALSE, nullptr));
   if (!event) return GetLastError();
-  HANDLE wait = nullptr;
-  if (!RegisterWaitForSingleObject(&wait, event, &RasWin32::Relay, this,
-                                   INFINITE, WT_EXECUTEDEFAULT)) {
+  Wait wait;
+  if (!RegisterWaitForSingleObject(wait.Put(), event.get(), &RasWin32::Relay, this, INFINITE, WT_EXECUTEDEFAULT)) {
     const DWORD code = GetLastError();
-    CloseHandle(event);
     return code ? code : ERROR_INVALID_HANDLE;
   }
-  const uint32_t code = registrar_(INVALID_HANDLE_VALUE, event, RASCN_Disconnection);
-  if (code != 0) {
-    UnregisterWaitEx(wait, INVALID_HANDLE_VALUE);
-    CloseHandle(event);
-    return code;
-  }
-  serviceEvent_ = event;
-  relayWait_ = wait;
+  const uint32_t code = registrar_(INVALID_HANDLE_VALUE, event.get(), RASCN_Disconnection);
+  if (code != 0) return code;  // the wait is withdrawn before the event closes
+  serviceEvent_ = std::move(event);
+  relayWait_ = std::move(wait);
   return 0;
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/ras.h"
+#include "platform/win32/owned_handle.h"
 
 namespace rv::win32 {
 
@@ -49,8 +50,10 @@ class RasWin32 final : public RasApi {
 
   NoticeRegistrar registrar_;
   std::mutex noticeMutex_;
-  void* serviceEvent_ = nullptr;  // the event the service sets, for every connection
-  void* relayWait_ = nullptr;     // the thread pool's wait on it
+  // The service keeps its registration (and its own copy of the event)
+  // until the process ends.
+  Event serviceEvent_;  // the event the service sets, for every connection
+  Wait relayWait_;      // the thread pool's wait on it; withdrawn first, waiting for a relay under way
   std::vector<WakeEvent*> relayed_;
 };
 

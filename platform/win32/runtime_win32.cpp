@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "platform/win32/owned_handle.h"
+
 namespace rv::win32 {
 
 namespace {
@@ -20,13 +22,12 @@ DWORD WINAPI WorkerMain(LPVOID param) {
 
 class EventWin32 final : public WakeEvent {
  public:
-  explicit EventWin32(HANDLE h) : h_(h) {}
-  ~EventWin32() override { CloseHandle(h_); }
-  void Set() override { SetEvent(h_); }
-  void* Native() override { return h_; }
+  explicit EventWin32(Event h) : h_(std::move(h)) {}
+  void Set() override { SetEvent(h_.get()); }
+  void* Native() override { return h_.get(); }
 
  private:
-  HANDLE h_;
+  Event h_;
 };
 
 // Waits for the objects (the timer and, when given, the event) or for
@@ -71,16 +72,16 @@ bool TimerPause(int64_t ms, HANDLE event) {
     PumpPendingMessages();
     return event && WaitForSingleObject(event, 0) == WAIT_OBJECT_0;
   }
-  HANDLE timer = CreateWaitableTimerW(nullptr, FALSE, nullptr);
+  Timer timer(CreateWaitableTimerW(nullptr, FALSE, nullptr));
   LARGE_INTEGER due;
   due.QuadPart = -ms * 10000;
-  if (!timer || !SetWaitableTimer(timer, &due, 0, nullptr, nullptr, FALSE)) {
-    if (timer) CloseHandle(timer);
+  if (!timer || !SetWaitableTimer(timer.get(), &due, 0, nullptr, nullptr, FALSE)) {
+    timer.reset();
     return TimedPause(ms, event);
   }
-  const HANDLE objects[2] = {timer, event};
+  const HANDLE objects[2] = {timer.get(), event};
   const int which = WaitPumping(objects, event ? 2 : 1, INFINITE);
-  CloseHandle(timer);
+  timer.reset();
   // WAIT_FAILED: the tick clock takes over.
   if (which < 0) return TimedPause(ms, event);
   return which == 1;
@@ -103,12 +104,9 @@ void PumpPendingMessages() {
 void RuntimeWin32::StartWorker(std::function<void()> routine) {
   auto* param = new std::function<void()>(std::move(routine));
   DWORD id = 0;
-  HANDLE h = CreateThread(nullptr, 0, WorkerMain, param, 0, &id);
-  if (h) {
-    CloseHandle(h);
-  } else {
-    delete param;
-  }
+  // The worker runs on by itself: its handle is closed at once.
+  const Thread worker(CreateThread(nullptr, 0, WorkerMain, param, 0, &id));
+  if (!worker) delete param;
 }
 
 bool RuntimeWin32::Pause(int64_t ms) {
@@ -117,9 +115,9 @@ bool RuntimeWin32::Pause(int64_t ms) {
 }
 
 std::unique_ptr<WakeEvent> RuntimeWin32::NewWakeEvent() {
-  HANDLE h = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  Event h(CreateEventW(nullptr, FALSE, FALSE, nullptr));
   if (!h) return nullptr;
-  return std::make_unique<EventWin32>(h);
+  return std::make_unique<EventWin32>(std::move(h));
 }
 
 bool RuntimeWin32::PauseOrWake(WakeEvent& wake, int64_t ms) {

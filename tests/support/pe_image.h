@@ -184,6 +184,8 @@ class FakeModuleApi : public ModuleApi {
   };
   std::vector<AttachCall> attachCalls;
   std::vector<uint64_t> preferredBases;
+  std::map<void*, int> openLibraries;  // library -> opens not yet closed
+  int closedUnopened = 0;              // closes of a library with no open left
 
   uint8_t* Reserve(uint64_t preferred, size_t size) override {
     preferredBases.push_back(preferred);
@@ -196,9 +198,22 @@ class FakeModuleApi : public ModuleApi {
   void Release(uint8_t* base, size_t) override { blocks_.erase(base); }
   bool Protect(uint8_t*, size_t, PageAccess) override { return true; }
   void* OpenLibrary(const char* name) override {
-    if (answerEveryImport) return &libraries[name];
-    auto it = libraries.find(name);
-    return it == libraries.end() ? nullptr : &it->second;
+    void* library = nullptr;
+    if (answerEveryImport) {
+      library = &libraries[name];
+    } else if (auto it = libraries.find(name); it != libraries.end()) {
+      library = &it->second;
+    }
+    if (library) ++openLibraries[library];
+    return library;
+  }
+  void CloseLibrary(void* library) override {
+    auto it = openLibraries.find(library);
+    if (it == openLibraries.end() || it->second == 0) {
+      ++closedUnopened;
+      return;
+    }
+    if (--it->second == 0) openLibraries.erase(it);
   }
   uintptr_t FindProcedure(void* library, const char* name, uint16_t ordinal) override {
     auto& procs = *static_cast<std::map<std::string, uintptr_t>*>(library);

@@ -128,8 +128,33 @@ TEST_P(LoaderOfKind, AMissingImportFailsTheLoadAndFreesTheImage) {
     EXPECT_EQ(Load(loader, BuildPeImage(spec).bytes), 0) << c.what;
     EXPECT_EQ(loader.Base(), 0u) << c.what;
     EXPECT_EQ(modules.MappedBlocks(), 0u) << c.what;
+    EXPECT_TRUE(modules.openLibraries.empty()) << c.what << ": a library opened for the image stays open";
     EXPECT_TRUE(modules.entryCalls.empty()) << c.what;
   }
+}
+
+// Each library the image imports from is opened once per load and closed
+// again as the image goes, by Unload or by the next load; a load that fails
+// on a later library closes the ones it opened before.
+TEST_P(LoaderOfKind, ClosesTheLibrariesItImportedFromWhenTheImageGoes) {
+  PeImageSpec spec = Spec();
+  spec.imports = {{"core.dll", {"Tick"}}, {"gfx.dll", {"Draw"}}};
+  modules_.libraries["core.dll"] = {{"Tick", 0x1111}};
+  modules_.libraries["gfx.dll"] = {{"Draw", 0x2222}};
+  const std::map<void*, int> bothOnce{{&modules_.libraries["core.dll"], 1}, {&modules_.libraries["gfx.dll"], 1}};
+  MemoryDllLoader loader(modules_, GetParam());
+  const PeImage img = BuildPeImage(spec);
+  ASSERT_EQ(Load(loader, img.bytes), 1);
+  EXPECT_EQ(modules_.openLibraries, bothOnce);
+  ASSERT_EQ(Load(loader, img.bytes), 1);
+  EXPECT_EQ(modules_.openLibraries, bothOnce) << "the first image's libraries went with it";
+  loader.Unload();
+  EXPECT_TRUE(modules_.openLibraries.empty());
+
+  modules_.libraries["gfx.dll"].clear();
+  EXPECT_EQ(Load(loader, img.bytes), 0);
+  EXPECT_TRUE(modules_.openLibraries.empty()) << "core.dll, opened before gfx.dll failed, stays open";
+  EXPECT_EQ(modules_.closedUnopened, 0);
 }
 
 TEST_P(LoaderOfKind, CallsTheEntryPointToAttachAndDetach) {
@@ -263,6 +288,7 @@ TEST_P(LoaderOfKind, DamagedImagesAreRefusedWithinBounds) {
     MemoryDllLoader loader(modules, GetParam());
     EXPECT_EQ(Load(loader, img.bytes), 0) << KindName(GetParam()) << ": " << c.what;
     EXPECT_EQ(modules.MappedBlocks(), 0u) << c.what;
+    EXPECT_TRUE(modules.openLibraries.empty()) << c.what << ": a library opened for the image stays open";
     EXPECT_TRUE(modules.entryCalls.empty()) << c.what;
   }
 }

@@ -30,6 +30,14 @@ void AddMenuCommands(CommandTable& table) {
        if (std::string e = NeedWindow(c); !e.empty()) return e;
        return MenuText(c.window, out);
      }},
+    {"held-handles",
+     [](Context& c, const Args&, Output& out) -> std::string {
+       // held-handles: "KIND=N" for each kind of handle the program of the
+       // selected window holds through its owners, "gdi=N" and "user=N" in
+       // all (it must run with ROVANTA_TEST_HELD_HANDLES=1).
+       if (std::string e = NeedWindow(c); !e.empty()) return e;
+       return HeldHandles(c.window, out);
+     }},
     {"menu-open",
      [](Context& c, const Args& a, Output& out) -> std::string {
        // menu-open INDEX: drops down the INDEX-th menu of the menu bar as

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/owned_handle.h"
 #include "tools/driver/line_escape.h"
 
 namespace rv::driver {
@@ -37,7 +38,7 @@ class RemoteBuffer {
   bool Read(void* data, size_t size, size_t offset = 0);
 
  private:
-  HANDLE process_ = nullptr;
+  win32::Process process_;
   void* remote_ = nullptr;
 };
 
@@ -68,6 +69,9 @@ bool CountColours(HWND hwnd, std::vector<std::pair<uint32_t, int>>* counts);
 
 // The window's menu bar as lines "item=PATH" (ui/win32/menu_text.h).
 std::string MenuText(HWND window, std::vector<std::string>& out);
+// The handles the program that shows `window` holds, "KIND=N" lines
+// (ui/win32/test_requests.h).
+std::string HeldHandles(HWND window, std::vector<std::string>& out);
 
 // Captures the window's screen area into a PNG file.
 bool SaveScreenshot(HWND hwnd, const std::wstring& path, std::string* error);

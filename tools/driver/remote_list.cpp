@@ -13,24 +13,23 @@ namespace rv::driver {
 RemoteBuffer::RemoteBuffer(HWND owner, size_t size) {
   DWORD pid = 0;
   GetWindowThreadProcessId(owner, &pid);
-  process_ = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
-  if (process_) remote_ = VirtualAllocEx(process_, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+  process_.reset(OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid));
+  if (process_) remote_ = VirtualAllocEx(process_.get(), nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
 }
 
 RemoteBuffer::~RemoteBuffer() {
-  if (remote_) VirtualFreeEx(process_, remote_, 0, MEM_RELEASE);
-  if (process_) CloseHandle(process_);
+  if (remote_) VirtualFreeEx(process_.get(), remote_, 0, MEM_RELEASE);
 }
 
 bool RemoteBuffer::Write(const void* data, size_t size, size_t offset) {
   SIZE_T done = 0;
-  return remote_ && WriteProcessMemory(process_, static_cast<char*>(remote_) + offset, data, size, &done) &&
+  return remote_ && WriteProcessMemory(process_.get(), static_cast<char*>(remote_) + offset, data, size, &done) &&
          done == size;
 }
 
 bool RemoteBuffer::Read(void* data, size_t size, size_t offset) {
   SIZE_T done = 0;
-  return remote_ && ReadProcessMemory(process_, static_cast<char*>(remote_) + offset, data, size, &done) &&
+  return remote_ && ReadProcessMemory(process_.get(), static_cast<char*>(remote_) + offset, data, size, &done) &&
          done == size;
 }
 

@@ -13,6 +13,7 @@
 #include <iostream>
 #include <string>
 
+#include "platform/win32/owned_handle.h"
 #include "platform/win32/profile_win32.h"
 #include "platform/win32/wide.h"
 
@@ -44,7 +45,7 @@ void Answer(const std::string& line) {
 
 int main() {
   rv::win32::ProfileWin32 profile;
-  HANDLE held = INVALID_HANDLE_VALUE;
+  rv::win32::File held;
   std::string command;
   while (std::cin >> command) {
     if (command == "read") {
@@ -60,12 +61,11 @@ int main() {
     } else if (command == "hold") {
       std::string path;
       std::cin >> path;
-      held = CreateFileW(rv::win32::Wide(FromHex(path)).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
-      Answer(std::string("held=") + (held != INVALID_HANDLE_VALUE ? "1" : "0"));
+      held.reset(CreateFileW(rv::win32::Wide(FromHex(path)).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL, nullptr));
+      Answer(std::string("held=") + (held ? "1" : "0"));
     } else if (command == "release") {
-      if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
-      held = INVALID_HANDLE_VALUE;
+      held.reset();
       Answer("released");
     } else if (command == "acp") {
       Answer("acp=" + std::to_string(GetACP()));

@@ -33,6 +33,7 @@ bool Has(unsigned part) { return g_attached && g_look.colour[part] != rv::kSkinU
 COLORREF Colour(unsigned part) { return g_look.colour[part]; }
 
 HBRUSH Brush(unsigned part) {
+  // handle: one per part for the program's life; SetLook deletes it when its colour changes.
   if (!g_brush[part]) g_brush[part] = CreateSolidBrush(Colour(part));
   return g_brush[part];
 }
@@ -361,9 +362,20 @@ __declspec(dllexport) int WINAPI SkinH_AttachRes(const unsigned char* data, int 
   if (!data || length <= 0 || !rv::ParseSkin(data, static_cast<size_t>(length), &look)) return 0;
   rv::AdjustSkinLook(&look, hue, saturation, brightness);
   SetLook(look);
+  // handle: the skin stays attached to the thread for the program's life.
   if (!g_hook) g_hook = SetWindowsHookExW(WH_CBT, CreationHook, nullptr, GetCurrentThreadId());
   EnumThreadWindows(GetCurrentThreadId(), SkinThreadWindow, 0);
   return 1;
+}
+
+// What the library holds, for the program's tests: `which` 0 counts its GDI
+// objects (the parts' brushes), 1 its USER objects (the creation hook).
+__declspec(dllexport) int WINAPI RvSkinHeldObjects(int which) {
+  int held = 0;
+  if (which == 0)
+    for (HBRUSH brush : g_brush) held += brush ? 1 : 0;
+  if (which == 1) held = g_hook ? 1 : 0;
+  return held;
 }
 
 // The library's other entry points take no part in this program's skinning:

@@ -1,6 +1,8 @@
 #pragma once
 #include <windows.h>
 
+#include "platform/win32/owned_handle.h"
+
 namespace rv::win32 {
 
 // The font of every control: Chinese text renders only with an explicit CJK
@@ -10,6 +12,6 @@ namespace rv::win32 {
 // "SimSun" all the same; `pixels` high. The faces are chosen for their small
 // sizes: both SimSun and Zen Hei Sharp carry hand-drawn glyphs for 12 pixels,
 // where Zen Hei's outlines lose strokes.
-HFONT CreateCjkFont(int pixels);
+Font CreateCjkFont(int pixels);
 
 }  // namespace rv::win32

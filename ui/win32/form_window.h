@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/form.h"
+#include "platform/win32/owned_handle.h"
 #include "ui/win32/menu_draw.h"
 #include "ui/win32/menu_ids.h"
 
@@ -20,15 +21,15 @@ constexpr int kControlIdBase = 1000;
 constexpr const wchar_t* kNameProperty = L"RvName";
 
 struct ControlView {
-  HWND hwnd = nullptr;
+  Window hwnd;
   uint64_t shownGeneration = 0;
   size_t shownLength = 0;  // bytes of model text the control shows
   std::vector<std::vector<std::string>> shownRows;
   int shownRow = -1;
-  HBITMAP picture = nullptr;
+  Bitmap picture;
   int pictureWidth = 0, pictureHeight = 0;
   bool tipAttached = false;
-  ATOM nameAtom = 0;
+  Atom nameAtom;  // the value of its kNameProperty
 };
 
 class Win32View;
@@ -36,19 +37,22 @@ class Win32View;
 struct FormWindow {
   Win32View* view = nullptr;
   Form* form = nullptr;
-  HWND hwnd = nullptr;
+  Window hwnd;
+  Atom nameAtom;  // the value of its kNameProperty
+  Menu menuBar;   // the window destroys it with itself: see Win32View::WindowDestroyed
   Form* owner = nullptr;
   bool modal = false;
-  HWND tooltip = nullptr;
+  HWND tooltip = nullptr;  // the balloon control's window (its ControlView owns it)
   bool windowTipAttached = false;
   std::vector<ControlView> controls;
   std::unordered_map<const MenuItemDef*, int> menuIds;
   std::vector<std::string> menuActions;  // by id - kMenuIdBase
   std::unordered_map<const MenuItemDef*, MenuCaption> menuCaptions;  // owner-drawn items' data
   std::vector<HWND> disabledByModal;
+  std::unordered_map<COLORREF, Brush> brushes;  // the controls' backgrounds, one per colour asked
   // The window's tray icon (win32_tray_hotkey.cpp) and the hot keys it registered.
   bool trayShown = false;
-  HICON trayIcon = nullptr;
+  Icon trayIcon;
   std::wstring trayTip;
   std::vector<int> hotkeys;
   int syncing = 0;  // > 0 while the view itself writes into the controls
@@ -56,7 +60,7 @@ struct FormWindow {
 
   int IndexOf(HWND control) const {
     int i = GetDlgCtrlID(control) - kControlIdBase;
-    return i >= 0 && i < static_cast<int>(controls.size()) && controls[i].hwnd == control ? i : -1;
+    return i >= 0 && i < static_cast<int>(controls.size()) && controls[i].hwnd.get() == control ? i : -1;
   }
   const ControlDef& Def(int index) const { return form->def().controls[static_cast<size_t>(index)]; }
 };

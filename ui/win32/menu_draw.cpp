@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/win32/owned_handle.h"
+
 namespace rv::win32 {
 
 namespace {
@@ -14,7 +16,7 @@ const MenuCaption* CaptionOf(ULONG_PTR data) { return reinterpret_cast<const Men
 
 }  // namespace
 
-void AppendCaptionItem(HMENU menu, MenuCaption& caption, UINT id, HMENU popup) {
+bool AppendCaptionItem(HMENU menu, MenuCaption& caption, UINT id, HMENU popup) {
   MENUITEMINFOW mii{};
   mii.cbSize = sizeof mii;
   mii.fMask = MIIM_FTYPE | MIIM_STRING | MIIM_DATA | (popup ? MIIM_SUBMENU : MIIM_ID);
@@ -24,18 +26,17 @@ void AppendCaptionItem(HMENU menu, MenuCaption& caption, UINT id, HMENU popup) {
   mii.dwItemData = reinterpret_cast<ULONG_PTR>(&caption);
   mii.wID = id;
   mii.hSubMenu = popup;
-  InsertMenuItemW(menu, static_cast<UINT>(GetMenuItemCount(menu)), TRUE, &mii);
+  return InsertMenuItemW(menu, static_cast<UINT>(GetMenuItemCount(menu)), TRUE, &mii) != FALSE;
 }
 
 void MeasureMenuItem(HWND hwnd, HFONT font, MEASUREITEMSTRUCT& mis) {
   const MenuCaption* caption = CaptionOf(mis.itemData);
   if (!caption) return;
-  HDC dc = GetDC(hwnd);
-  HGDIOBJ old = SelectObject(dc, font);
+  WindowDc dc(hwnd, GetDC(hwnd));
+  HGDIOBJ old = SelectObject(dc.get(), font);
   SIZE size{};
-  GetTextExtentPoint32W(dc, caption->text.c_str(), static_cast<int>(caption->text.size()), &size);
-  SelectObject(dc, old);
-  ReleaseDC(hwnd, dc);
+  GetTextExtentPoint32W(dc.get(), caption->text.c_str(), static_cast<int>(caption->text.size()), &size);
+  SelectObject(dc.get(), old);
   mis.itemWidth = static_cast<UINT>(size.cx + (caption->inBar ? 2 * kBarPadding : kPopupLeft + kPopupRight));
   mis.itemHeight = static_cast<UINT>(std::max<int>(size.cy + 6, GetSystemMetrics(SM_CYMENU) - 1));
 }

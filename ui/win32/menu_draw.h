@@ -17,8 +17,9 @@ struct MenuCaption {
 };
 
 // Appends an owner-drawn item with `caption` as its text and item data: a
-// command with `id`, or the drop-down `popup` when it is given.
-void AppendCaptionItem(HMENU menu, MenuCaption& caption, UINT id, HMENU popup = nullptr);
+// command with `id`, or the drop-down `popup` when it is given. False when
+// the menu refused the item (a refused drop-down is still the caller's).
+bool AppendCaptionItem(HMENU menu, MenuCaption& caption, UINT id, HMENU popup = nullptr);
 
 void MeasureMenuItem(HWND hwnd, HFONT font, MEASUREITEMSTRUCT& mis);
 void DrawMenuItem(HFONT font, const DRAWITEMSTRUCT& dis);

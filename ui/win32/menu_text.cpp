@@ -26,35 +26,7 @@ void Collect(HMENU menu, const std::wstring& path, std::vector<std::wstring>& li
   }
 }
 
-// Writes the menu text of the window a request names into the file it names.
-LRESULT CALLBACK AnswerRequest(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg != WM_COPYDATA) return DefWindowProcW(hwnd, msg, wp, lp);
-  const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lp);
-  const HWND target = reinterpret_cast<HWND>(wp);
-  if (!data || data->dwData != kMenuTextRequest || data->cbData < sizeof(wchar_t) || !data->lpData ||
-      GetWindowThreadProcessId(target, nullptr) != GetCurrentThreadId())
-    return 0;
-  const std::wstring path(static_cast<const wchar_t*>(data->lpData), data->cbData / sizeof(wchar_t) - 1);
-  std::string text;
-  for (const std::wstring& line : MenuTextLines(GetMenu(target))) text += Utf8(line) + "\n";
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return 0;
-  DWORD written = 0;
-  const BOOL ok = WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-  CloseHandle(file);
-  return ok ? 1 : 0;
-}
-
 }  // namespace
-
-void AnswerMenuTextRequests() {
-  WNDCLASSW wc{};
-  wc.lpfnWndProc = AnswerRequest;
-  wc.hInstance = GetModuleHandleW(nullptr);
-  wc.lpszClassName = kMenuTextClass;
-  RegisterClassW(&wc);
-  CreateWindowW(kMenuTextClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
-}
 
 std::vector<std::wstring> MenuTextLines(HMENU menu) {
   std::vector<std::wstring> lines;

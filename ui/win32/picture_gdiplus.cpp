@@ -15,17 +15,17 @@ using std::min;
 
 namespace rv::win32 {
 
-HBITMAP DecodePicture(const std::string& bytes, int* width, int* height) {
+Bitmap DecodePicture(const std::string& bytes, int* width, int* height) {
   *width = *height = 0;
-  if (bytes.empty() || bytes.size() > 0x7FFFFFFF) return nullptr;
-  IStream* stream = SHCreateMemStream(reinterpret_cast<const BYTE*>(bytes.data()),
-                                      static_cast<UINT>(bytes.size()));
-  if (!stream) return nullptr;
-  std::unique_ptr<Gdiplus::Bitmap> bitmap(Gdiplus::Bitmap::FromStream(stream));
-  stream->Release();
-  HBITMAP out = nullptr;
+  if (bytes.empty() || bytes.size() > 0x7FFFFFFF) return {};
+  ComPtr<IStream> stream(
+      SHCreateMemStream(reinterpret_cast<const BYTE*>(bytes.data()), static_cast<UINT>(bytes.size())));
+  if (!stream) return {};
+  std::unique_ptr<Gdiplus::Bitmap> bitmap(Gdiplus::Bitmap::FromStream(stream.get()));
+  stream.reset();
+  Bitmap out;
   if (bitmap && bitmap->GetLastStatus() == Gdiplus::Ok &&
-      bitmap->GetHBITMAP(Gdiplus::Color(255, 255, 255), &out) == Gdiplus::Ok) {
+      bitmap->GetHBITMAP(Gdiplus::Color(255, 255, 255), out.Put()) == Gdiplus::Ok) {
     *width = static_cast<int>(bitmap->GetWidth());
     *height = static_cast<int>(bitmap->GetHeight());
   }

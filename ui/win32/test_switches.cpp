@@ -9,7 +9,9 @@
 #include "core/controls.h"
 #include "core/notice_box.h"
 #include "platform/win32/wide.h"
-#include "ui/win32/menu_text.h"
+#include "ui/memory_dll_loader.h"
+#include "ui/skin.h"
+#include "ui/win32/test_requests.h"
 #include "vpn/vpn.h"
 
 namespace rv::win32 {
@@ -77,13 +79,25 @@ void EchoHotkeyLabel(App& app) {
       Plug::ChainBefore);
 }
 
+// What the mapped skin library holds, through its own count (ui/skin_library).
+std::function<long(int which)> SkinHeld(const MemoryDllLoader* skin) {
+  const uintptr_t count = skin ? skin->GetExportAddress(kSkinHeldObjectsExport) : 0;
+  if (count == 0) return {};
+  using Count = int(WINAPI*)(int which);
+  return [count](int which) -> long { return reinterpret_cast<Count>(count)(which); };
+}
+
 }  // namespace
 
 void StartTestSwitches(App& app) {
   if (EnvNumber(L"ROVANTA_TEST_HOTKEY_ECHO", 0) == 1) EchoHotkeyLabel(app);
   EnvText(L"ROVANTA_TEST_IP_ECHO_PAGE_A", app.config.ipEchoPageA);
   EnvText(L"ROVANTA_TEST_IP_ECHO_SERVICE_B", app.config.ipEchoServiceB);
-  if (EnvNumber(L"ROVANTA_TEST_MENU_TEXT", 0) == 1) AnswerMenuTextRequests();
+  TestRequests requests;
+  requests.menuText = EnvNumber(L"ROVANTA_TEST_MENU_TEXT", 0) == 1;
+  requests.heldHandles = EnvNumber(L"ROVANTA_TEST_HELD_HANDLES", 0) == 1;
+  if (requests.heldHandles) requests.skinHeld = SkinHeld(app.state.skinLoader);
+  AnswerTestRequests(std::move(requests));
   if (long rounds = EnvNumber(L"ROVANTA_TEST_STRESS", 0); rounds > 0) {
     if (Form* window = PresentedMainWindow(app)) StartStress(app, window, rounds);
   }

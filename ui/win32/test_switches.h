@@ -13,7 +13,8 @@ namespace rv::win32 {
 // public IP query asks these instead of the configured IP-echo endpoints.
 //
 // ROVANTA_TEST_MENU_TEXT=1: the windows answer the driver's menu-text
-// requests (ui/win32/menu_text.h).
+// requests; ROVANTA_TEST_HELD_HANDLES=1: the program answers its requests
+// for the handles it holds (both ui/win32/test_requests.h).
 //
 // ROVANTA_TEST_STRESS=N: 4 workers each write the message line N times, append
 // N lines "s<k> <i>" to the results log and flip a check box, while this (the

@@ -4,6 +4,7 @@
 #include <exdisp.h>
 #include <ole2.h>
 
+#include "platform/win32/owned_handle.h"
 #include "platform/win32/wide.h"
 
 namespace rv::win32 {
@@ -28,12 +29,8 @@ bool BrowserEngineAvailable() {
     const HRESULT ole = OleInitialize(nullptr);  // once per UI thread; never undone
     if (FAILED(ole)) return false;
     if (AssumeEngine()) return true;
-    IUnknown* document = nullptr;
-    if (FAILED(CoCreateInstance(kClsidHtmlDocument, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
-                                reinterpret_cast<void**>(&document))))
-      return false;
-    document->Release();
-    return true;
+    ComPtr<IUnknown> document;
+    return SUCCEEDED(CoCreateInstance(kClsidHtmlDocument, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, document.Put()));
   }();
   return available;
 }
@@ -46,16 +43,15 @@ class WebHost final : public IOleClientSite, public IOleInPlaceSite, public IOle
   explicit WebHost(HWND panel) : panel_(panel) {}
 
   bool Create() {
-    if (FAILED(CoCreateInstance(CLSID_WebBrowser, nullptr, CLSCTX_INPROC_SERVER, IID_IOleObject,
-                                reinterpret_cast<void**>(&ole_))))
+    if (FAILED(CoCreateInstance(CLSID_WebBrowser, nullptr, CLSCTX_INPROC_SERVER, IID_IOleObject, ole_.Put())))
       return false;
     if (FAILED(ole_->SetClientSite(static_cast<IOleClientSite*>(this)))) return false;
-    OleSetContainedObject(ole_, TRUE);
+    OleSetContainedObject(ole_.get(), TRUE);
     RECT rc;
     GetClientRect(panel_, &rc);
     if (FAILED(ole_->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, static_cast<IOleClientSite*>(this), 0, panel_, &rc)))
       return false;
-    if (FAILED(ole_->QueryInterface(IID_IWebBrowser2, reinterpret_cast<void**>(&browser_)))) return false;
+    if (FAILED(ole_->QueryInterface(IID_IWebBrowser2, browser_.Put()))) return false;
     // Script errors of a page are not the user's business.
     browser_->put_Silent(VARIANT_TRUE);
     return true;
@@ -72,25 +68,22 @@ class WebHost final : public IOleClientSite, public IOleInPlaceSite, public IOle
   }
 
   void Resize() {
-    IOleInPlaceObject* inPlace = nullptr;
-    if (!ole_ || FAILED(ole_->QueryInterface(IID_IOleInPlaceObject, reinterpret_cast<void**>(&inPlace)))) return;
+    ComPtr<IOleInPlaceObject> inPlace;
+    if (!ole_ || FAILED(ole_->QueryInterface(IID_IOleInPlaceObject, inPlace.Put()))) return;
     RECT rc;
     GetClientRect(panel_, &rc);
     inPlace->SetObjectRects(&rc, &rc);
-    inPlace->Release();
   }
 
   void Close() {
     if (browser_) {
       browser_->Stop();
-      browser_->Release();
-      browser_ = nullptr;
+      browser_.reset();
     }
     if (ole_) {
       ole_->Close(OLECLOSE_NOSAVE);
       ole_->SetClientSite(nullptr);
-      ole_->Release();
-      ole_ = nullptr;
+      ole_.reset();
     }
   }
 
@@ -183,8 +176,8 @@ class WebHost final : public IOleClientSite, public IOleInPlaceSite, public IOle
 
   LONG refs_ = 1;
   HWND panel_;
-  IOleObject* ole_ = nullptr;
-  IWebBrowser2* browser_ = nullptr;
+  ComPtr<IOleObject> ole_;
+  ComPtr<IWebBrowser2> browser_;
 };
 
 WebHost* HostOf(HWND panel) { return static_cast<WebHost*>(GetPropW(panel, kHostProperty)); }
@@ -212,15 +205,14 @@ LRESULT CALLBACK PanelSubclass(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_P
 WebHost* Browser(HWND panel) {
   if (WebHost* host = HostOf(panel)) return host;
   if (WebPanelFailed(panel) || !BrowserEngineAvailable()) return nullptr;
-  auto* host = new WebHost(panel);
+  ComPtr<WebHost> host(new WebHost(panel));
   if (!host->Create()) {
     host->Close();
-    host->Release();
     return nullptr;
   }
-  SetPropW(panel, kHostProperty, host);
+  SetPropW(panel, kHostProperty, host.get());
   SetWindowSubclass(panel, PanelSubclass, kPanelSubclassId, 0);
-  return host;
+  return host.release();  // the panel's reference, given back at its WM_DESTROY
 }
 
 }  // namespace

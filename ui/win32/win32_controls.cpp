@@ -54,14 +54,13 @@ void Win32View::CreateControls(FormWindow& fw) {
     ControlView& cv = fw.controls[static_cast<size_t>(i)];
     cv.shownGeneration = s.textGeneration;
     cv.shownLength = s.text.size();
-    HWND h = nullptr;
     if (def.kind == ControlKind::Balloon) {
-      h = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
-                          WS_POPUP | TTS_BALLOON | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
-                          CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, fw.hwnd, nullptr, instance_,
-                          nullptr);
-      if (h) SendMessageW(h, TTM_SETMAXTIPWIDTH, 0, 360);  // wraps, and honours line breaks
-      fw.tooltip = h;
+      cv.hwnd.reset(CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                                    WS_POPUP | TTS_BALLOON | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
+                                    CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, fw.hwnd.get(), nullptr, instance_,
+                                    nullptr));
+      if (cv.hwnd) SendMessageW(cv.hwnd.get(), TTM_SETMAXTIPWIDTH, 0, 360);  // wraps, and honours line breaks
+      fw.tooltip = cv.hwnd.get();
     } else {
       ControlClass cls = ClassFor(def);
       if (!cls.className) continue;
@@ -69,15 +68,15 @@ void Win32View::CreateControls(FormWindow& fw) {
       if (s.visible) style |= WS_VISIBLE;
       if (!s.enabled) style |= WS_DISABLED;
       std::wstring text = TraitsOf(def.kind).showsText ? Wide(s.text) : std::wstring();
-      h = CreateWindowExW(cls.exStyle, cls.className, text.c_str(), style, 0, 0, s.w, s.h, fw.hwnd,
-                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(kControlIdBase + i)),
-                          instance_, nullptr);
+      cv.hwnd.reset(CreateWindowExW(cls.exStyle, cls.className, text.c_str(), style, 0, 0, s.w, s.h, fw.hwnd.get(),
+                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(kControlIdBase + i)), instance_,
+                                    nullptr));
     }
+    const HWND h = cv.hwnd.get();
     if (!h) continue;
-    cv.hwnd = h;
-    SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
-    cv.nameAtom = GlobalAddAtomW(Wide(def.name).c_str());
-    SetPropW(h, kNameProperty, reinterpret_cast<HANDLE>(static_cast<uintptr_t>(cv.nameAtom)));
+    SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
+    cv.nameAtom.reset(GlobalAddAtomW(Wide(def.name).c_str()));
+    SetPropW(h, kNameProperty, reinterpret_cast<HANDLE>(static_cast<uintptr_t>(cv.nameAtom.get())));
     if (def.kind == ControlKind::Balloon) continue;
     SetWindowSubclass(h, ControlSubclass, 1, reinterpret_cast<DWORD_PTR>(this));
     PlaceControl(fw, i);
@@ -116,7 +115,7 @@ void Win32View::CreateControls(FormWindow& fw) {
   });
   HWND after = HWND_TOP;
   for (int i : order) {
-    HWND h = fw.controls[static_cast<size_t>(i)].hwnd;
+    HWND h = fw.controls[static_cast<size_t>(i)].hwnd.get();
     SetWindowPos(h, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     after = h;
   }

@@ -26,10 +26,12 @@ FormWindow* FormOf(HWND hwnd) {
 LRESULT CALLBACK Win32View::FormProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_NCCREATE) {
     auto* fw = static_cast<FormWindow*>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams);
-    fw->hwnd = hwnd;
+    // The messages of the creation see the window already; CreateFormWindow
+    // takes the same handle again.
+    fw->hwnd.reset(hwnd);
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(fw));
-    std::wstring name = Wide(fw->form->name());
-    SetPropW(hwnd, kNameProperty, reinterpret_cast<HANDLE>(static_cast<uintptr_t>(GlobalAddAtomW(name.c_str()))));
+    fw->nameAtom.reset(GlobalAddAtomW(Wide(fw->form->name()).c_str()));
+    SetPropW(hwnd, kNameProperty, reinterpret_cast<HANDLE>(static_cast<uintptr_t>(fw->nameAtom.get())));
   }
   FormWindow* fw = FormOf(hwnd);
   if (!fw) return DefWindowProcW(hwnd, msg, wp, lp);
@@ -39,7 +41,7 @@ LRESULT CALLBACK Win32View::FormProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) 
 // After a call into forms_ the window may be gone (a handler can close it):
 // each branch returns at once and touches `fw` no more.
 LRESULT Win32View::HandleFormMessage(FormWindow& fw, UINT msg, WPARAM wp, LPARAM lp) {
-  HWND hwnd = fw.hwnd;
+  HWND hwnd = fw.hwnd.get();
   for (const MessageHook& hook : hooks_) {
     LRESULT result = 0;
     if (hook(*fw.form, hwnd, msg, wp, lp, &result)) return result;
@@ -65,13 +67,13 @@ LRESULT Win32View::HandleFormMessage(FormWindow& fw, UINT msg, WPARAM wp, LPARAM
       return ControlColors(fw, reinterpret_cast<HDC>(wp), reinterpret_cast<HWND>(lp), false);
     case WM_MEASUREITEM:
       if (reinterpret_cast<const MEASUREITEMSTRUCT*>(lp)->CtlType == ODT_MENU) {
-        MeasureMenuItem(hwnd, font_, *reinterpret_cast<MEASUREITEMSTRUCT*>(lp));
+        MeasureMenuItem(hwnd, font_.get(), *reinterpret_cast<MEASUREITEMSTRUCT*>(lp));
         return TRUE;
       }
       break;
     case WM_DRAWITEM:
       if (reinterpret_cast<const DRAWITEMSTRUCT*>(lp)->CtlType == ODT_MENU) {
-        DrawMenuItem(font_, *reinterpret_cast<const DRAWITEMSTRUCT*>(lp));
+        DrawMenuItem(font_.get(), *reinterpret_cast<const DRAWITEMSTRUCT*>(lp));
       } else {
         DrawOwnerControl(fw, *reinterpret_cast<const DRAWITEMSTRUCT*>(lp));
       }
@@ -79,7 +81,7 @@ LRESULT Win32View::HandleFormMessage(FormWindow& fw, UINT msg, WPARAM wp, LPARAM
     case WM_SIZE: {
       for (size_t i = 0; i < fw.controls.size(); ++i)
         if (fw.Def(static_cast<int>(i)).kind == ControlKind::StatusBar && fw.controls[i].hwnd)
-          SendMessageW(fw.controls[i].hwnd, WM_SIZE, 0, 0);
+          SendMessageW(fw.controls[i].hwnd.get(), WM_SIZE, 0, 0);
       Form& form = *fw.form;
       const bool minimised = wp == SIZE_MINIMIZED;
       if (minimised != (form.WindowState() == 2) && (minimised || wp == SIZE_RESTORED)) {

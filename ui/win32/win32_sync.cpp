@@ -62,7 +62,7 @@ void Win32View::Sync(FormWindow& fw, int control, uint32_t changes) {
 
 void Win32View::SyncWindow(FormWindow& fw, uint32_t changes) {
   Form& form = *fw.form;
-  HWND h = fw.hwnd;
+  HWND h = fw.hwnd.get();
   if (!h) return;
   fw.syncing++;
   if (changes & Bit(Change::WindowVisible)) {
@@ -86,7 +86,7 @@ void Win32View::SyncWindow(FormWindow& fw, uint32_t changes) {
 
 void Win32View::SyncControl(FormWindow& fw, int index, uint32_t changes) {
   ControlView& cv = fw.controls[static_cast<size_t>(index)];
-  HWND h = cv.hwnd;
+  HWND h = cv.hwnd.get();
   if (!h) return;
   if (changes & kTextBits) SyncText(fw, index);
   if (!(changes & ~kTextBits)) return;
@@ -111,7 +111,6 @@ void Win32View::SyncControl(FormWindow& fw, int index, uint32_t changes) {
   if (changes & Bit(Change::Rows)) SyncRows(fw, index, s);
   if (changes & Bit(Change::Scroll)) SetScrollBar(h, s.scroll);
   if (changes & Bit(Change::Picture)) {
-    if (cv.picture) DeleteObject(cv.picture);
     cv.picture = DecodePicture(form.Picture(def.name), &cv.pictureWidth, &cv.pictureHeight);
     InvalidateRect(h, nullptr, TRUE);
   }
@@ -137,27 +136,27 @@ void Win32View::SyncText(FormWindow& fw, int index) {
   fw.syncing++;
   if (u.replaced) {
     std::wstring w = Wide(u.text);
-    if (WindowText(cv.hwnd) != w) SetWindowTextW(cv.hwnd, w.c_str());
+    if (WindowText(cv.hwnd.get()) != w) SetWindowTextW(cv.hwnd.get(), w.c_str());
   } else if (!u.text.empty()) {
     std::wstring w = Wide(u.text);
     if (def.kind == ControlKind::Edit) {
-      LRESULT end = GetWindowTextLengthW(cv.hwnd);
-      SendMessageW(cv.hwnd, EM_SETSEL, end, end);
-      SendMessageW(cv.hwnd, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(w.c_str()));
+      LRESULT end = GetWindowTextLengthW(cv.hwnd.get());
+      SendMessageW(cv.hwnd.get(), EM_SETSEL, end, end);
+      SendMessageW(cv.hwnd.get(), EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(w.c_str()));
     } else {
-      SetWindowTextW(cv.hwnd, (WindowText(cv.hwnd) + w).c_str());
+      SetWindowTextW(cv.hwnd.get(), (WindowText(cv.hwnd.get()) + w).c_str());
     }
   }
   if (def.kind == ControlKind::WebBrowser) {
-    InvalidateRect(cv.hwnd, nullptr, TRUE);
-    if (u.replaced) NavigateWebPanel(cv.hwnd, u.text);  // the panel's text is its address
+    InvalidateRect(cv.hwnd.get(), nullptr, TRUE);
+    if (u.replaced) NavigateWebPanel(cv.hwnd.get(), u.text);  // the panel's text is its address
   }
   fw.syncing--;
 }
 
 void Win32View::SyncRows(FormWindow& fw, int index, const ControlState& s) {
   ControlView& cv = fw.controls[static_cast<size_t>(index)];
-  HWND h = cv.hwnd;
+  HWND h = cv.hwnd.get();
   fw.syncing++;
   // The list reads its cells from shownRows: they are in place before it is told.
   const ShownRows before = std::move(cv.shownRows);
@@ -176,18 +175,18 @@ void Win32View::SyncRows(FormWindow& fw, int index, const ControlState& s) {
 
 void Win32View::SyncTip(FormWindow& fw, int index, const std::string& tip) {
   ControlView& cv = fw.controls[static_cast<size_t>(index)];
-  if (fw.tooltip && cv.hwnd) SetToolTip(fw.tooltip, fw.hwnd, cv.hwnd, tip, &cv.tipAttached);
+  if (fw.tooltip && cv.hwnd) SetToolTip(fw.tooltip, fw.hwnd.get(), cv.hwnd.get(), tip, &cv.tipAttached);
 }
 
 void Win32View::SyncWindowTip(FormWindow& fw) {
-  if (fw.tooltip) SetToolTip(fw.tooltip, fw.hwnd, fw.hwnd, fw.form->WindowTip(), &fw.windowTipAttached);
+  if (fw.tooltip) SetToolTip(fw.tooltip, fw.hwnd.get(), fw.hwnd.get(), fw.form->WindowTip(), &fw.windowTipAttached);
 }
 
 // Geometry in the tables is relative to the enclosing group box; the child
 // windows all belong to the top-level window, so the groups' origins add up.
 void Win32View::PlaceControl(FormWindow& fw, int index) {
   const ControlDef& def = fw.Def(index);
-  HWND h = fw.controls[static_cast<size_t>(index)].hwnd;
+  HWND h = fw.controls[static_cast<size_t>(index)].hwnd.get();
   if (!h || def.kind == ControlKind::StatusBar || def.kind == ControlKind::Balloon) return;
   Form& form = *fw.form;
   Form::Rect r = form.Geometry(def.name);

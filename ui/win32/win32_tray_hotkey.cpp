@@ -23,26 +23,26 @@ uint32_t LittleEndian(std::string_view bytes, size_t at, size_t size) {
 
 // The first image of an ICO file, drawn at `size` pixels; nullptr when the
 // file is not a well-formed icon.
-HICON IconFromIcoFile(std::string_view ico, int size) {
+Icon IconFromIcoFile(std::string_view ico, int size) {
   constexpr size_t kDirectory = 6, kEntry = 16;
-  if (ico.size() < kDirectory + kEntry) return nullptr;
-  if (LittleEndian(ico, 0, 2) != 0 || LittleEndian(ico, 2, 2) != 1 || LittleEndian(ico, 4, 2) == 0) return nullptr;
+  if (ico.size() < kDirectory + kEntry) return {};
+  if (LittleEndian(ico, 0, 2) != 0 || LittleEndian(ico, 2, 2) != 1 || LittleEndian(ico, 4, 2) == 0) return {};
   const uint32_t length = LittleEndian(ico, kDirectory + 8, 4);
   const uint32_t offset = LittleEndian(ico, kDirectory + 12, 4);
-  if (offset > ico.size() || length == 0 || length > ico.size() - offset) return nullptr;
+  if (offset > ico.size() || length == 0 || length > ico.size() - offset) return {};
   auto* image = reinterpret_cast<PBYTE>(const_cast<char*>(ico.data() + offset));
-  return CreateIconFromResourceEx(image, length, TRUE, 0x00030000, size, size, LR_DEFAULTCOLOR);
+  return Icon(CreateIconFromResourceEx(image, length, TRUE, 0x00030000, size, size, LR_DEFAULTCOLOR));
 }
 
 bool NotifyTray(const FormWindow& fw, DWORD what) {
   NOTIFYICONDATAW nid{};
   nid.cbSize = sizeof nid;
-  nid.hWnd = fw.hwnd;
+  nid.hWnd = fw.hwnd.get();
   nid.uID = kTrayIconId;
   if (what != NIM_DELETE) {
     nid.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
     nid.uCallbackMessage = kTrayMessage;
-    nid.hIcon = fw.trayIcon ? fw.trayIcon : LoadIconW(nullptr, IDI_APPLICATION);
+    nid.hIcon = fw.trayIcon ? fw.trayIcon.get() : LoadIconW(nullptr, IDI_APPLICATION);
     const size_t n = std::min(fw.trayTip.size(), std::size(nid.szTip) - 1);
     std::memcpy(nid.szTip, fw.trayTip.data(), n * sizeof(wchar_t));
   }
@@ -95,7 +95,7 @@ bool Win32View::RegisterHotkey(Form& form, int id, uint32_t modifiers, uint32_t 
   RunOnUi([&] {
     FormWindow* fw = Find(form);
     if (!fw || !fw->hwnd) return;
-    registered = RegisterHotKey(fw->hwnd, id, modifiers, key) != FALSE;
+    registered = RegisterHotKey(fw->hwnd.get(), id, modifiers, key) != FALSE;
     if (registered) fw->hotkeys.push_back(id);
   });
   return registered;
@@ -107,7 +107,7 @@ void Win32View::UnregisterHotkey(Form& form, int id) {
     if (!fw) return;
     auto it = std::find(fw->hotkeys.begin(), fw->hotkeys.end(), id);
     if (it == fw->hotkeys.end()) return;
-    UnregisterHotKey(fw->hwnd, id);
+    UnregisterHotKey(fw->hwnd.get(), id);
     fw->hotkeys.erase(it);
   });
 }
@@ -135,9 +135,8 @@ bool Win32View::HandleTrayOrHotkey(FormWindow& fw, UINT msg, WPARAM wp, LPARAM l
 void Win32View::ReleaseTrayAndHotkeys(FormWindow& fw) {
   if (fw.trayShown) NotifyTray(fw, NIM_DELETE);
   fw.trayShown = false;
-  if (fw.trayIcon) DestroyIcon(fw.trayIcon);
-  fw.trayIcon = nullptr;
-  for (int id : fw.hotkeys) UnregisterHotKey(fw.hwnd, id);
+  fw.trayIcon.reset();
+  for (int id : fw.hotkeys) UnregisterHotKey(fw.hwnd.get(), id);
   fw.hotkeys.clear();
 }
 

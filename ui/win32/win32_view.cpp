@@ -38,16 +38,14 @@ Win32View::Win32View(Forms& forms, HINSTANCE instance)
   relay.hInstance = instance;
   relay.lpszClassName = kRelayClass;
   RegisterClassExW(&relay);
-  relay_ = CreateWindowExW(0, kRelayClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance, nullptr);
-  SetWindowLongPtrW(relay_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  relay_.reset(CreateWindowExW(0, kRelayClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance, nullptr));
+  SetWindowLongPtrW(relay_.get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   font_ = CreateCjkFont(12);
 }
 
 Win32View::~Win32View() {
   for (auto& [form, fw] : windows_) fw->form->SetObserver(nullptr);
-  if (relay_) DestroyWindow(relay_);
-  for (auto& [color, brush] : brushes_) DeleteObject(brush);
-  if (font_) DeleteObject(font_);
+  relay_.reset();
 }
 
 // ---- threads -------------------------------------------------------------
@@ -56,7 +54,7 @@ void Win32View::RunOnUi(const std::function<void()>& action) {
   if (OnUiThread()) {
     action();
   } else {
-    SendMessageW(relay_, kMsgRun, 0, reinterpret_cast<LPARAM>(&action));
+    SendMessageW(relay_.get(), kMsgRun, 0, reinterpret_cast<LPARAM>(&action));
   }
 }
 
@@ -90,7 +88,7 @@ void Win32View::MarkDirty(Form& form, int control, uint32_t bits) {
     dirty_[&form][control] |= bits;
     if (!syncPosted_) post = syncPosted_ = true;
   }
-  if (post) PostMessageW(relay_, kMsgSync, 0, 0);
+  if (post) PostMessageW(relay_.get(), kMsgSync, 0, 0);
 }
 
 void Win32View::SyncPending() {
@@ -115,15 +113,15 @@ FormWindow* Win32View::Find(const Form& form) const {
 
 HWND Win32View::WindowOf(const Form& form) const {
   FormWindow* fw = Find(form);
-  return fw ? fw->hwnd : nullptr;
+  return fw ? fw->hwnd.get() : nullptr;
 }
 
-HBRUSH Win32View::Brush(COLORREF color) {
-  auto it = brushes_.find(color);
-  if (it != brushes_.end()) return it->second;
-  HBRUSH b = CreateSolidBrush(color);
-  brushes_.emplace(color, b);
-  return b;
+// A window's brushes go with it: the counts of what the program holds come
+// back to the same as its windows close.
+HBRUSH Win32View::BrushOf(FormWindow& fw, COLORREF color) {
+  auto it = fw.brushes.find(color);
+  if (it == fw.brushes.end()) it = fw.brushes.emplace(color, Brush(CreateSolidBrush(color))).first;
+  return it->second.get();
 }
 
 // ---- loading and destroying windows ----------------------------------------
@@ -150,11 +148,12 @@ void Win32View::CreateFormWindow(Form& form, Form* owner, bool modal) {
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
   int x = work.left + std::max(0, static_cast<int>(work.right - work.left - def.width) / 2);
   int y = work.top + std::max(0, static_cast<int>(work.bottom - work.top - def.height) / 2);
-  HMENU menuBar = CreateMenus(fw);
+  fw.menuBar = CreateMenus(fw);
   HWND ownerHwnd = owner ? WindowOf(*owner) : nullptr;
   const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
-  HWND hwnd = CreateWindowExW(0, kFormClass, Wide(def.title ? def.title : "").c_str(), style, x, y,
-                              def.width, def.height, ownerHwnd, menuBar, instance_, &fw);
+  fw.hwnd.reset(CreateWindowExW(0, kFormClass, Wide(def.title ? def.title : "").c_str(), style, x, y, def.width,
+                                def.height, ownerHwnd, fw.menuBar.get(), instance_, &fw));
+  const HWND hwnd = fw.hwnd.get();
   if (!hwnd) return;
   CreateControls(fw);
   if (form.TopMost()) SyncWindow(fw, Bit(Change::TopMost));
@@ -181,13 +180,13 @@ void Win32View::WindowDestroyed(Form& form) {
     for (HWND h : fw->disabledByModal)
       if (IsWindow(h)) EnableWindow(h, TRUE);
     ReleaseTrayAndHotkeys(*fw);
-    SetWindowLongPtrW(fw->hwnd, GWLP_USERDATA, 0);
-    DestroyWindow(fw->hwnd);
-    for (ControlView& cv : fw->controls) {
-      if (cv.nameAtom) GlobalDeleteAtom(cv.nameAtom);
-      if (cv.picture) DeleteObject(cv.picture);
-    }
-    PostMessageW(relay_, WM_NULL, 0, 0);  // wakes a modal loop waiting on this window
+    SetWindowLongPtrW(fw->hwnd.get(), GWLP_USERDATA, 0);
+    // The children, the tooltip and the menu bar go with the window; the
+    // pictures and the names' atoms go with `fw` below.
+    if (fw->hwnd) (void)fw->menuBar.release();
+    fw->hwnd.reset();
+    fw.reset();
+    PostMessageW(relay_.get(), WM_NULL, 0, 0);  // wakes a modal loop waiting on this window
     if (windows_.empty()) PostQuitMessage(0);
   });
 }
@@ -211,7 +210,7 @@ void Win32View::RunModal(Forms& forms, Form& form) {
     if (HWND o = WindowOf(*fw->owner)) blocked.push_back(o);
   } else {
     for (auto& [other, ofw] : windows_)
-      if (other != &form) blocked.push_back(ofw->hwnd);
+      if (other != &form) blocked.push_back(ofw->hwnd.get());
   }
   for (HWND h : blocked)
     if (IsWindowEnabled(h)) {

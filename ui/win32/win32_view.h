@@ -52,7 +52,7 @@ class Win32View final : public FormView, public FormObserver {
   void MarkDirty(Form& form, int control, uint32_t bits);
   void SyncPending();
   FormWindow* Find(const Form& form) const;
-  HBRUSH Brush(COLORREF color);
+  static HBRUSH BrushOf(FormWindow& fw, COLORREF color);
   // win32_controls.cpp: the child windows of a form window.
   void CreateControls(FormWindow& fw);
   // win32_sync.cpp: model to view.
@@ -78,17 +78,16 @@ class Win32View final : public FormView, public FormObserver {
   bool HandleTrayOrHotkey(FormWindow& fw, UINT msg, WPARAM wp, LPARAM lp);
   void ReleaseTrayAndHotkeys(FormWindow& fw);
   // win32_menus.cpp: menus, control colours and owner drawing.
-  HMENU CreateMenus(FormWindow& fw);
+  Menu CreateMenus(FormWindow& fw);
   LRESULT ControlColors(FormWindow& fw, HDC dc, HWND control, bool isEdit);
   void DrawOwnerControl(FormWindow& fw, const DRAWITEMSTRUCT& dis);
 
   Forms& forms_;
   HINSTANCE instance_;
   DWORD uiThread_;
-  HWND relay_ = nullptr;  // message-only window of the UI thread
-  HFONT font_ = nullptr;
+  Window relay_;  // message-only window of the UI thread
+  Font font_;
   std::unordered_map<const Form*, std::unique_ptr<FormWindow>> windows_;
-  std::unordered_map<COLORREF, HBRUSH> brushes_;
   std::vector<MessageHook> hooks_;
 
   std::mutex dirtyMutex_;
