@@ -119,9 +119,6 @@ class ControlInterfaceUnderWine : public WineSession {
   void SetUp() override {
     WineSession::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    // The program does not start the interface until the line session's
-    // adapter (LineControl over the session) is wired in app/.
-    GTEST_SKIP() << "the program does not start the control interface yet";
     ASSERT_TRUE(provider_.Start(0));
   }
 
