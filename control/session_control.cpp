@@ -23,6 +23,8 @@ namespace {
 constexpr int kAnswerMarginS = 30;
 // How long a disconnect may take before the caller hears of it.
 constexpr int kDisconnectWaitS = 30;
+// Between a rotation's disconnect and its connect, as F1 has it.
+constexpr int64_t kRenewPauseMs = 3000;
 
 RotationAnswer Refused(int status, std::string words) {
   RotationAnswer answer;
@@ -168,7 +170,12 @@ void SessionControl::Start(Change change) {
         DynamicConnect(app);
       return;
     }
-    if (change == Change::Rotate && running) rv::Disconnect(app, line);
+    if (change == Change::Rotate && running) {
+      rv::Disconnect(app, line);
+      // The phonebook tool's hang-up by name is not awaited: a connect at
+      // once would be cut by it. F1 pauses as long between its two steps.
+      PumpingWait(app.rt(), kRenewPauseMs);
+    }
     StaticConnect(app);
   });
 }

@@ -7,6 +7,7 @@
 #include <future>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "control/control_interface.h"
 #include "control/session_control.h"
@@ -43,15 +44,25 @@ class Served {
   }
   bool ok() const { return control_ != nullptr; }
 
-  // Sends the request from a thread of its own and moves virtual time until
-  // the answer is in.
+  // Sends the request from a thread of its own and moves virtual time in
+  // small steps, each after a moment of real time for the server's threads,
+  // until the answer is in.
   RawReply Ask(const std::string& method, const std::string& path, const std::string& body = "",
                const std::string& extraHeaders = "") {
     std::future<RawReply> reply = Send(method, path, body, extraHeaders);
-    world_.RunUntil([&] { return reply.wait_for(std::chrono::milliseconds(1)) == std::future_status::ready; },
-                    3600000);
+    Pump(reply);
     return reply.get();
   }
+  // A route that reads the line and waits for nothing: virtual time stands.
+  RawReply Look(const std::string& path) { return Send("GET", path).get(); }
+  bool Pump(std::future<RawReply>& reply, int64_t maxMs = 3600000) {
+    for (int64_t moved = 0; moved < maxMs; moved += kStepMs) {
+      if (reply.wait_for(std::chrono::milliseconds(2)) == std::future_status::ready) return true;
+      world_.Run(kStepMs);
+    }
+    return false;
+  }
+  static constexpr int64_t kStepMs = 50;
   std::future<RawReply> Send(const std::string& method, const std::string& path, const std::string& body = "",
                              const std::string& extraHeaders = "") {
     const std::string request = method + " " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " +
@@ -73,21 +84,21 @@ TEST(ControlOverTheSession, StatusFollowsTheLinesStates) {
   test::StaticLine line;
   Served served(line.world);
   ASSERT_TRUE(served.ok());
-  RawReply idle = served.Ask("GET", "/v1/status");
+  RawReply idle = served.Look("/v1/status");
   EXPECT_EQ(idle.status, 200);
   EXPECT_TRUE(Has(idle, "\"edition\": \"static\"")) << idle.body;
   EXPECT_TRUE(Has(idle, "\"state\": \"idle\"")) << idle.body;
   EXPECT_TRUE(Has(idle, "\"connected_since\": null")) << idle.body;
   ASSERT_TRUE(line.ConnectAndWatch());
-  RawReply up = served.Ask("GET", "/v1/status");
+  RawReply up = served.Look("/v1/status");
   EXPECT_TRUE(Has(up, "\"state\": \"connected\"")) << up.body;
   EXPECT_TRUE(Has(up, "\"server\": \"" + std::string(test::kServerAddress) + "\"")) << up.body;
   EXPECT_TRUE(Has(up, "+08:00\"")) << up.body;
   line.Click("按钮_断开");
   line.world.Run(100);
-  EXPECT_TRUE(Has(served.Ask("GET", "/v1/status"), "\"state\": \"stopping\""));
+  EXPECT_TRUE(Has(served.Look("/v1/status"), "\"state\": \"stopping\""));
   line.world.Run(2000);
-  EXPECT_TRUE(Has(served.Ask("GET", "/v1/status"), "\"state\": \"idle\""));
+  EXPECT_TRUE(Has(served.Look("/v1/status"), "\"state\": \"idle\""));
 }
 
 // A rotation of the static line: 断 开 then 启动连接, answered with the new
@@ -100,11 +111,11 @@ TEST(ControlOverTheSession, TheStaticLineRotatesToAVerifiedNewAddress) {
   RawReply first = served.Ask("POST", "/v1/connect", "{\"timeout_s\": 60}");
   ASSERT_EQ(first.status, 200) << first.body;
   RawReply second = served.Ask("POST", "/v1/rotate", "{\"timeout_s\": 60}");
-  ASSERT_EQ(second.status, 200) << second.body;
+  ASSERT_EQ(second.status, 200) << second.body << line.Text("编辑框_列表结果显示");
   EXPECT_TRUE(Has(second, "\"repeats_rejected\": 0")) << second.body;
   EXPECT_EQ(line.world.ras.Dials().size(), 2u);
   EXPECT_NE(line.Text("编辑框_列表结果显示").find("当前IP："), std::string::npos);
-  RawReply status = served.Ask("GET", "/v1/status");
+  RawReply status = served.Look("/v1/status");
   EXPECT_TRUE(Has(status, "\"rotations\": 1")) << status.body;
   EXPECT_EQ(line.world.process.StartsWithEnvironment().size(), 2u);
 }
@@ -123,13 +134,7 @@ TEST(ControlOverTheSession, TheDynamicLineAnswersOnlyWithANewAddress) {
   EXPECT_TRUE(Has(connected, "\"address\": \"60.1.0.1\"")) << connected.body;
   std::vector<std::future<RawReply>> five;
   for (int i = 0; i < 5; ++i) five.push_back(served.Send("POST", "/v1/rotate", "{\"timeout_s\": 120}"));
-  line.world.RunUntil(
-      [&] {
-        for (auto& f : five)
-          if (f.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready) return false;
-        return true;
-      },
-      600000);
+  for (auto& f : five) ASSERT_TRUE(served.Pump(f));
   std::vector<RawReply> answers;
   for (auto& f : five) answers.push_back(f.get());
   for (const RawReply& a : answers) {
@@ -141,9 +146,9 @@ TEST(ControlOverTheSession, TheDynamicLineAnswersOnlyWithANewAddress) {
   RawReply again = served.Ask("POST", "/v1/rotate", "{\"timeout_s\": 120}");
   EXPECT_TRUE(Has(again, "\"address\": \"60.1.0.3\"")) << again.body;
   EXPECT_TRUE(Has(again, "\"repeats_rejected\": 1")) << again.body;
-  RawReply addresses = served.Ask("GET", "/v1/addresses");
+  RawReply addresses = served.Look("/v1/addresses");
   EXPECT_TRUE(Has(addresses, "\"rejected\": true")) << addresses.body;
-  RawReply servers = served.Ask("GET", "/v1/servers");
+  RawReply servers = served.Look("/v1/servers");
   EXPECT_EQ(servers.status, 200);
 }
 
@@ -190,13 +195,16 @@ TEST(ControlOverTheSession, RefusalsTimeOutsAndAFailedDial) {
     Served served(line.world);
     ASSERT_EQ(served.Ask("POST", "/v1/connect", "{}").status, 200);
     std::future<RawReply> rotation = served.Send("POST", "/v1/rotate", "{\"timeout_s\": 60}");
-    line.world.RunUntil([&] { return line.world.ras.Dials().size() == 2; }, 60000);
+    for (int i = 0; i < 2000 && line.world.ras.Dials().size() < 2; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      line.world.Run(50);
+    }
+    ASSERT_EQ(line.world.ras.Dials().size(), 2u);
     line.Click("按钮_断开");
-    line.world.RunUntil([&] { return rotation.wait_for(std::chrono::milliseconds(1)) == std::future_status::ready; },
-                        120000);
+    ASSERT_TRUE(served.Pump(rotation, 120000));
     EXPECT_EQ(rotation.get().status, 409);
     line.world.Run(2000);
-    EXPECT_TRUE(Has(served.Ask("GET", "/v1/status"), "\"state\": \"idle\""));
+    EXPECT_TRUE(Has(served.Look("/v1/status"), "\"state\": \"idle\""));
   }
 }
 
