@@ -18,6 +18,9 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,6 +36,7 @@ using namespace rv::wine;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kRuns = 7;
+constexpr int kRetries = 2;
 constexpr int kTimeoutMs = 60000;
 
 struct Edition {
@@ -64,7 +68,14 @@ Start StartOnce(WineHost& host, Driver& driver, sandbox::Provider& provider, con
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
-  if (s.shownMs < 0) return s;
+  if (s.shownMs < 0) {
+    const std::optional<int> code = process.Wait(0);
+    std::fprintf(stderr, "%s: no window after %.0f ms; the program %s; its log:\n", e.edition, MsSince(t0),
+                 code ? ("ended with " + std::to_string(*code)).c_str() : "still runs");
+    std::ifstream log(process.logPath());
+    std::fprintf(stderr, "%s\n", std::string(std::istreambuf_iterator<char>(log), {}).c_str());
+    return s;
+  }
   if (driver.Call("ping 1 0").ok) s.answeringMs = MsSince(t0);
   driver.Call("close");
   if (!process.Wait(20000)) std::fprintf(stderr, "%s: the program did not end after its close box\n", e.edition);
@@ -112,11 +123,14 @@ int main(int argc, char** argv) {
     std::printf("%-8s first start (unmeasured): shown %.0f ms, answering %.0f ms\n", e.edition, first.shownMs,
                 first.answeringMs);
     bench::Series shown, answering;
-    for (int run = 0; run < kRuns; ++run) {
+    // Wine's start of a process now and then fails at once (the Wine tests
+    // have seen it too): such a start is shown with its log and made again.
+    for (int failed = 0; shown.v.size() < static_cast<size_t>(kRuns) && failed <= kRetries;) {
       const Start s = StartOnce(host, driver, provider, e, program);
       if (s.shownMs < 0 || s.answeringMs < 0) {
-        std::fprintf(stderr, "%s: start %d: the window was not shown within %d ms\n", e.edition, run + 1, kTimeoutMs);
-        break;
+        std::fprintf(stderr, "%s: start %zu failed, made again\n", e.edition, shown.v.size() + 1);
+        ++failed;
+        continue;
       }
       shown.Add(s.shownMs);
       answering.Add(s.answeringMs);
