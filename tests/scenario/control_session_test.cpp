@@ -152,6 +152,27 @@ TEST(ControlOverTheSession, TheDynamicLineAnswersOnlyWithANewAddress) {
   EXPECT_EQ(servers.status, 200);
 }
 
+// A rotation asked while the connect is still dialing a slow server: the
+// status says so, and the rotation renews the line and answers with the
+// address of the new connection.
+TEST(ControlOverTheSession, ARotationDuringADialRenewsTheLine) {
+  DynamicLine line;
+  line.world.app.state.dynamicServer.Set("10.20.0.7");
+  line.world.ras.SetScript("10.20.0.7", sim::DialScript::Connects(2000));
+  line.echo.SetPool({"60.1.0.1", "60.1.0.2"});
+  Served served(line.world);
+  line.Click("按钮_连接");
+  line.world.Run(1500);
+  EXPECT_TRUE(Has(served.Look("/v1/status"), "\"state\": \"dialing\""));
+  RawReply rotated = served.Ask("POST", "/v1/rotate", "{\"timeout_s\": 120}");
+  ASSERT_EQ(rotated.status, 200) << rotated.body;
+  EXPECT_EQ(line.world.ras.Dials().size(), 2u);
+  EXPECT_EQ(line.world.ras.Connections().size(), 1u);
+  const std::string address = line.world.app.state.dynamicSession.Status().address;
+  EXPECT_TRUE(Has(rotated, "\"address\": \"" + address + "\"")) << rotated.body;
+  EXPECT_TRUE(Has(served.Look("/v1/status"), "\"state\": \"connected\""));
+}
+
 TEST(ControlOverTheSession, RefusalsTimeOutsAndAFailedDial) {
   // No account typed: 409, nothing dialed.
   {
