@@ -32,6 +32,14 @@ struct RotationAnswer {
   int repeatsRejected = 0;
 };
 
+// An answer that refuses: `status` with its plain words.
+inline RotationAnswer Refused(int status, std::string words) {
+  RotationAnswer answer;
+  answer.httpStatus = status;
+  answer.error = std::move(words);
+  return answer;
+}
+
 struct ServerRow {
   std::string name, status, address, speed;
   bool maintenance = false;

@@ -5,17 +5,6 @@
 
 namespace rv {
 
-namespace {
-
-RotationAnswer Refused(int status, std::string words) {
-  RotationAnswer answer;
-  answer.httpStatus = status;
-  answer.error = std::move(words);
-  return answer;
-}
-
-}  // namespace
-
 template <typename Call>
 RotationAnswer LineGate::Share(std::unique_lock<std::mutex>& lock, std::shared_ptr<Run>& slot, int waitS, Call call) {
   if (const std::shared_ptr<Run> running = slot) {

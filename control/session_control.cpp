@@ -26,13 +26,6 @@ constexpr int kDisconnectWaitS = 30;
 // Between a rotation's disconnect and its connect, as F1 has it.
 constexpr int64_t kRenewPauseMs = 3000;
 
-RotationAnswer Refused(int status, std::string words) {
-  RotationAnswer answer;
-  answer.httpStatus = status;
-  answer.error = std::move(words);
-  return answer;
-}
-
 }  // namespace
 
 std::string IsoTime(const LocalTime& t) {
