@@ -386,7 +386,10 @@ uint32_t VpnService::HangUp(uint64_t handle) {
   AdvanceLocked(now);
   Conn* c = FindLocked(handle);
   if (!c || c->record.status == LinkStatus::HungUp) return kErrorInvalidHandle;
-  EndLocked(*c, LinkStatus::HungUp, now);
+  // A link that dropped or a dial that failed keeps the time it ended: the
+  // hang-up only gives its handle back. A refused dial held its port until now.
+  const bool live = c->record.status == LinkStatus::Dialing || c->record.status == LinkStatus::Connected;
+  EndLocked(*c, LinkStatus::HungUp, live || c->record.endedMs < 0 ? now : c->record.endedMs);
   return 0;
 }
 

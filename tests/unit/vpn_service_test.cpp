@@ -156,6 +156,21 @@ TEST(VpnService, ADialCutByThePhonebookToolReportsAUserDisconnectionAtTheStateIt
   EXPECT_TRUE(vpn.Listed().empty());
 }
 
+TEST(VpnService, AHangUpAfterADropGivesTheHandleBackAndKeepsTheTimeTheLinkEnded) {
+  VpnService vpn;
+  Loaded(vpn, "server * step 0\n");
+  uint64_t h = 0;
+  ASSERT_EQ(DialToEnd(vpn, "e", "s", "u", "p", &h).back().state, kConnected);
+  ASSERT_EQ(vpn.Drop(h), 1);
+  const int64_t droppedAt = vpn.Connections()[0].endedMs;
+  ASSERT_GE(droppedAt, 0);
+  std::this_thread::sleep_for(30ms);
+  EXPECT_EQ(vpn.HangUp(h), 0u);
+  EXPECT_EQ(vpn.Connections()[0].status, LinkStatus::HungUp);
+  EXPECT_EQ(vpn.Connections()[0].endedMs, droppedAt);
+  EXPECT_EQ(vpn.HangUp(h), 6u);
+}
+
 struct DirectiveCase {
   const char* line;
   const char* reply;  // nullptr: not a directive of the service
