@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "backends/sim/action_watch.h"
 #include "platform/process.h"
 
 namespace rv::sim {
@@ -19,11 +20,13 @@ class SimProcess final : public ProcessApi {
   bool StartHidden(const std::string& commandLine) override;
   void AddHandler(CommandHandler handler);
   std::vector<std::string> Commands();
+  void WatchActions(ActionWatch watch) { watch_ = std::move(watch); }
 
  private:
   std::mutex mutex_;
   std::vector<std::string> commands_;
   std::vector<CommandHandler> handlers_;
+  ActionWatch watch_;
 };
 
 }  // namespace rv::sim
