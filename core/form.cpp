@@ -33,6 +33,11 @@ void Form::SetObserver(FormObserver* observer) {
   observer_ = observer;
 }
 
+FormObserver* Form::Observer() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return observer_;
+}
+
 bool Form::Has(const std::string& control) const { return index_.count(control) != 0; }
 
 int Form::IndexOf(const std::string& control) const {

@@ -73,6 +73,7 @@ class Form {
   const char* name() const { return def_.name; }
   WindowHandle handle() const { return handle_; }
   void SetObserver(FormObserver* observer);
+  FormObserver* Observer() const;
 
   bool Has(const std::string& control) const;
   int IndexOf(const std::string& control) const;  // -1 when absent

@@ -275,14 +275,24 @@ int64_t LineSession::AddressCount() const {
   return static_cast<int64_t>(addresses_.size());
 }
 
-void LineSession::WorkerStarted(bool supervisor) {
+uint64_t LineSession::WorkerStarted(Ticket ticket, bool supervisor) {
   RaiseTo(mostWorkers_, workers_.fetch_add(1) + 1);
   if (supervisor) supervisors_.fetch_add(1);
+  std::lock_guard<std::mutex> lock(workersMutex_);
+  workerList_.push_back({++lastWorkerId_, ticket, supervisor});
+  return lastWorkerId_;
 }
 
-void LineSession::WorkerEnded(bool supervisor) {
+void LineSession::WorkerEnded(uint64_t id, bool supervisor) {
   workers_.fetch_sub(1);
   if (supervisor) supervisors_.fetch_sub(1);
+  std::lock_guard<std::mutex> lock(workersMutex_);
+  std::erase_if(workerList_, [id](const WorkerRecord& w) { return w.id == id; });
+}
+
+std::vector<LineSession::WorkerRecord> LineSession::Workers() const {
+  std::lock_guard<std::mutex> lock(workersMutex_);
+  return workerList_;
 }
 
 void LineSession::AddWaiter(WakeEvent* event) {
@@ -306,13 +316,13 @@ WorkerBinding::WorkerBinding(LineSession& session, Ticket ticket, bool superviso
     : session_(session), ticket_(ticket), supervisor_(supervisor), outer_(tBinding) {
   if (session.runtime()) wake_ = session.runtime()->NewWakeEvent();
   if (wake_) session.AddWaiter(wake_.get());
-  session.WorkerStarted(supervisor);
+  id_ = session.WorkerStarted(ticket, supervisor);
   tBinding = this;
 }
 
 WorkerBinding::~WorkerBinding() {
   tBinding = outer_;
-  session_.WorkerEnded(supervisor_);
+  session_.WorkerEnded(id_, supervisor_);
   if (wake_) session_.RemoveWaiter(wake_.get());
 }
 

@@ -151,6 +151,13 @@ class LineSession {
   void SetAddressListener(std::function<void(const AddressRecord&)> listener) { listener_ = std::move(listener); }
 
   // --- workers (for the figures and the checks of the tests)
+  struct WorkerRecord {
+    uint64_t id = 0;
+    Ticket ticket;
+    bool supervisor = false;
+  };
+  // The bound workers alive now, in the order they started.
+  std::vector<WorkerRecord> Workers() const;
   int LiveWorkers() const { return workers_.load(); }
   int LiveSupervisors() const { return supervisors_.load(); }
   int MostWorkers() const { return mostWorkers_.load(); }
@@ -158,8 +165,8 @@ class LineSession {
   int64_t RefusedActions() const { return refused_.load(); }
 
   // Used by the worker binding below.
-  void WorkerStarted(bool supervisor);
-  void WorkerEnded(bool supervisor);
+  uint64_t WorkerStarted(Ticket ticket, bool supervisor);
+  void WorkerEnded(uint64_t id, bool supervisor);
   void AddWaiter(WakeEvent* event);
   void RemoveWaiter(WakeEvent* event);
   void NoteRefused() { refused_.fetch_add(1); }
@@ -193,6 +200,11 @@ class LineSession {
   std::function<void(const AddressRecord&)> listener_;
   std::atomic<int> workers_{0}, supervisors_{0}, mostWorkers_{0};
   std::atomic<int64_t> refused_{0};
+  // Held only to copy or edit the list, never while calling out: the tests
+  // read it at any moment, the scheduler's own lock held.
+  mutable std::mutex workersMutex_;
+  std::vector<WorkerRecord> workerList_;
+  uint64_t lastWorkerId_ = 0;
 };
 
 // Binds the calling thread to a ticket of a session for its lifetime: the
@@ -208,11 +220,13 @@ class WorkerBinding {
   LineSession& session() { return session_; }
   Ticket ticket() const { return ticket_; }
   WakeEvent* wake() { return wake_.get(); }
+  uint64_t id() const { return id_; }
 
  private:
   LineSession& session_;
   Ticket ticket_;
   bool supervisor_;
+  uint64_t id_ = 0;
   std::unique_ptr<WakeEvent> wake_;
   WorkerBinding* outer_;
 };

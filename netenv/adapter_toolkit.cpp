@@ -106,8 +106,10 @@ void AdapterToolkit::SwitchConnection(const std::string& name, bool enable) {
   Turn turn(*this);
   if (!net.ComInitialize(false)) return;
   net.VisitShellConnections([&](const ShellConnection& c) {
+    // A switch a run started (a drop's cut) is not made once that run has
+    // ended: the user has disconnected or connected again meanwhile.
     if (SameConnectionName(c.name, name))
-      return enable ? ShellAction::ConnectAndStop : ShellAction::DisconnectAndStop;
+      return !WorkerMayAct() ? ShellAction::Stop : enable ? ShellAction::ConnectAndStop : ShellAction::DisconnectAndStop;
     PumpMessages();
     return ShellAction::Next;
   });

@@ -1,6 +1,6 @@
-// Fault repair: moves the line on to a fresh entry name and hangs up and
-// removes what is left under the program's entry names in the default
-// phonebooks.
+// Fault repair: hangs up the line's own link, moves the line on to a fresh
+// entry name and hangs up and removes what is left under the program's entry
+// names in the default phonebooks.
 #include <string>
 
 #include "core/message_line.h"
@@ -17,6 +17,10 @@ constexpr int kLastExaminedSuffix = 51;
 void RepairDialState(App& app, Line line) {
   ShowInMessageLine(app, line, "正在自动修复中...");
   SharedText& suffix = app.state.EntrySuffix(line);
+  // The line's own link (or dial) under the name it leaves is hung up: it
+  // would stay up beside the one the line dials next under the new name.
+  if (IsEntryConnected(app, EntryName(suffix.Get())) || app.Session(line).DialInFlight())
+    HangUpCurrentConnection(app);
   suffix.Set(NextSuffixForRepair(suffix.Get()));
   for (int i = 1; i <= kLastExaminedSuffix; ++i) {
     const std::string name = EntryName(std::to_string(i));

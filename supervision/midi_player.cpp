@@ -25,7 +25,10 @@ bool MidiPlayer::Play(std::string_view smf, int times, int64_t gapMs) {
     if (!open_) return false;
   }
   auto shared = std::make_shared<MidiSequence>(std::move(*seq));
-  app_.StartWorker([this, generation, shared, times, gapMs] { Run(generation, *shared, times, gapMs); });
+  // The tune belongs to no run: the drop's alarm plays on after the run has
+  // ended, until StopAlarm. A worker bound to the run that started it would
+  // act after its run.
+  app_.rt().StartWorker([this, generation, shared, times, gapMs] { Run(generation, *shared, times, gapMs); });
   return true;
 }
 

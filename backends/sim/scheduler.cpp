@@ -98,6 +98,7 @@ bool Scheduler::Runnable(const Task* t) const {
 // nullptr hands the turn back to the test driver.
 Scheduler::Task* Scheduler::PickLocked(bool stopBeforeAdvance) {
   if (aborting_) return nullptr;
+  if (turnHook_) turnHook_(now_);
   for (;;) {
     Task* best = nullptr;
     for (auto& up : tasks_) {
@@ -110,8 +111,14 @@ Scheduler::Task* Scheduler::PickLocked(bool stopBeforeAdvance) {
     for (auto& up : tasks_)
       if (!up->done && up->wakeAt < next) next = up->wakeAt;
     if (next == kNever || next > limit_ || stopBeforeAdvance) return nullptr;
-    now_ = next;
+    AdvanceLocked(next);
   }
+}
+
+void Scheduler::AdvanceLocked(int64_t to) {
+  if (to <= now_) return;
+  now_ = to;
+  if (turnHook_) turnHook_(now_);
 }
 
 void Scheduler::YieldLocked(std::unique_lock<std::mutex>& lock, Task* self) {
@@ -320,7 +327,7 @@ void Scheduler::RunFor(int64_t ms) {
   while (RunStep(limit, false)) {
   }
   std::lock_guard<std::mutex> lock(mutex_);
-  if (now_ < limit) now_ = limit;
+  AdvanceLocked(limit);
 }
 
 bool Scheduler::RunUntil(const std::function<bool()>& pred, int64_t maxMs) {
@@ -341,10 +348,10 @@ bool Scheduler::RunUntil(const std::function<bool()>& pred, int64_t maxMs) {
     for (auto& up : tasks_)
       if (!up->done && up->wakeAt > now_ && up->wakeAt < next) next = up->wakeAt;
     if (next > limit) {
-      now_ = limit;
+      AdvanceLocked(limit);
       return false;
     }
-    now_ = next;
+    AdvanceLocked(next);
   }
 }
 

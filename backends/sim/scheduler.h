@@ -55,6 +55,12 @@ class Scheduler final : public Runtime {
   // Ends every thread (each unwinds at its next pause) and waits for them.
   void Shutdown();
 
+  // Called each time the turn is handed on and each time virtual time moves
+  // (every simulated thread waits then), with the virtual time. It runs
+  // under the scheduler's lock: it may read what the threads left, but never
+  // call the scheduler. Set before threads start.
+  void OnTurn(std::function<void(int64_t nowMs)> hook) { turnHook_ = std::move(hook); }
+
   bool ProcessEnded();
   int ExitCode();
   // Program threads (UI and workers) that have not ended.
@@ -74,6 +80,7 @@ class Scheduler final : public Runtime {
   // Runs the UI thread's queued input; true when there was some.
   bool RunQueuedInputLocked(std::unique_lock<std::mutex>& lock);
   bool RunStep(int64_t limit, bool stopBeforeAdvance);
+  void AdvanceLocked(int64_t to);
 
   std::mutex mutex_;
   std::condition_variable driverCv_;
@@ -89,6 +96,7 @@ class Scheduler final : public Runtime {
   bool ended_ = false;
   int exitCode_ = 0;
   LocalTime start_;
+  std::function<void(int64_t)> turnHook_;
 };
 
 }  // namespace rv::sim

@@ -6,6 +6,7 @@ namespace rv::sim {
 
 int SimDialogs::ShowMessageBox(WindowHandle owner, const std::string& text,
                                const std::string& title, uint32_t style) {
+  if (watch_) watch_("message box " + title + ": " + text);
   std::lock_guard<std::mutex> lock(mutex_);
   boxes_.push_back({owner, text, title, style});
   return answer_;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "backends/sim/action_watch.h"
 #include "platform/dialogs.h"
 
 namespace rv {
@@ -35,9 +36,11 @@ class SimDialogs final : public DialogApi {
   void SetAnswer(int result) { answer_ = result; }
   // Windows of other processes that the enumeration lists first.
   void AddForeignWindow(const WindowInfo& w);
+  void WatchActions(ActionWatch watch) { watch_ = std::move(watch); }
 
  private:
   Forms& forms_;
+  ActionWatch watch_;
   std::mutex mutex_;
   std::vector<ShownBox> boxes_;
   std::vector<WindowInfo> foreign_;

@@ -11,12 +11,16 @@ void SimMidi::Record(Call::Kind kind, uint32_t message) {
 }
 
 bool SimMidi::Open() {
+  if (watch_) watch_("midi open");
   if (failOpen_) return false;
   Record(Call::kOpen, 0);
   return true;
 }
 
-void SimMidi::ShortMessage(uint32_t message) { Record(Call::kMessage, message); }
+void SimMidi::ShortMessage(uint32_t message) {
+  if (watch_) watch_("midi note " + std::to_string(message));
+  Record(Call::kMessage, message);
+}
 void SimMidi::Reset() { Record(Call::kReset, 0); }
 void SimMidi::Close() { Record(Call::kClose, 0); }
 

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <vector>
 
+#include "backends/sim/action_watch.h"
 #include "platform/midi.h"
 #include "platform/runtime.h"
 
@@ -30,6 +31,7 @@ class SimMidi final : public MidiOutApi {
   size_t MessageCount();
   bool IsOpen();
   void FailOpen(bool fail) { failOpen_ = fail; }
+  void WatchActions(ActionWatch watch) { watch_ = std::move(watch); }
 
  private:
   void Record(Call::Kind kind, uint32_t message);
@@ -38,6 +40,7 @@ class SimMidi final : public MidiOutApi {
   std::vector<Call> calls_;
   bool open_ = false;
   bool failOpen_ = false;
+  ActionWatch watch_;
 };
 
 }  // namespace rv::sim

@@ -182,6 +182,8 @@ bool SimNetConnections::VisitShellConnections(
   for (auto& c : listed) {
     ShellAction action = visit(c);
     if (action == ShellAction::Next) continue;
+    if (watch_ && action != ShellAction::Stop)
+      watch_((action == ShellAction::ConnectAndStop ? "network enable " : "network disable ") + c.name);
     Act(c.name, action);
     break;
   }

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "backends/sim/action_watch.h"
 #include "platform/net_connections.h"
 
 namespace rv::sim {
@@ -50,6 +51,7 @@ class SimNetConnections final : public NetConnectionsApi {
 
   // For sim::SimProcess: takes "ipconfig /release" and "ipconfig /renew".
   bool HandleCommand(const std::string& commandLine);
+  void WatchActions(ActionWatch watch) { watch_ = std::move(watch); }
 
   // NetConnectionsApi
   bool ComInitialize(bool multithreaded) override;
@@ -93,6 +95,7 @@ class SimNetConnections final : public NetConnectionsApi {
   std::vector<int32_t> results_;
   size_t nextResult_ = 0;
   bool enumerator_ = false;
+  ActionWatch watch_;
 };
 
 }  // namespace rv::sim

@@ -3,6 +3,7 @@
 namespace rv::sim {
 
 bool SimProcess::StartHidden(const std::string& commandLine) {
+  if (watch_) watch_("process " + commandLine);
   std::vector<CommandHandler> handlers;
   {
     std::lock_guard<std::mutex> lock(mutex_);

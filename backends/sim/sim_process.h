@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "backends/sim/action_watch.h"
 #include "platform/process.h"
 
 namespace rv::sim {
@@ -27,12 +28,14 @@ class SimProcess final : public ProcessApi {
   std::vector<std::string> Commands();
   // The starts that carried variables, in order.
   std::vector<Started> StartsWithEnvironment();
+  void WatchActions(ActionWatch watch) { watch_ = std::move(watch); }
 
  private:
   std::mutex mutex_;
   std::vector<std::string> commands_;
   std::vector<Started> withEnvironment_;
   std::vector<CommandHandler> handlers_;
+  ActionWatch watch_;
 };
 
 }  // namespace rv::sim

@@ -92,6 +92,7 @@ uint32_t SimRas::Dial(const std::string& phonebook, const uint8_t* params, uint3
   *handle = 0;
   if (!ras_service::DialParamsValid(params, size)) return kErrorInvalidSize;
   ras::DialParamsView p = ras::ReadDialParams(params);
+  if (watch_) watch_("dial " + GbkBytesToUtf8(p.entryName));
 
   std::lock_guard<std::mutex> lock(mutex_);
   SimDial record{phonebook, GbkBytesToUtf8(p.entryName), GbkBytesToUtf8(p.userName),
@@ -126,6 +127,7 @@ uint32_t SimRas::Dial(const std::string& phonebook, const uint8_t* params, uint3
     return finish(script.immediateError);
   }
   connections_.push_back({*handle, p.entryName, record.server, Status::Dialing});
+  CheckLineLocked(connections_.back());
   sched_.StartService([this, h = *handle, script, notifier] { RunDial(h, script, notifier); });
   return finish(0);
 }
@@ -148,8 +150,10 @@ void SimRas::RunDial(RasHandle handle, DialScript script, RasNotifier notifier) 
       if (report.error || report.state == kStateDisconnected) {
         c->status = Status::Failed;
         NoticeEndLocked(handle);
-      } else if (report.state == kStateConnected)
+      } else if (report.state == kStateConnected && c->status != Status::Connected) {
         c->status = Status::Connected;
+        CheckLineLocked(*c);
+      }
     }
     notifier(kDialEventMessage, report.state, report.error);
     reached = report.state;
@@ -179,6 +183,7 @@ uint32_t SimRas::EnumConnections(uint8_t* buffer, uint32_t* bytes, uint32_t* cou
 }
 
 uint32_t SimRas::HangUp(RasHandle handle) {
+  if (watch_) watch_("hang up handle " + std::to_string(handle));
   std::lock_guard<std::mutex> lock(mutex_);
   hangUps_.push_back(handle);
   auto it = std::find_if(connections_.begin(), connections_.end(),
@@ -268,6 +273,25 @@ void SimRas::DropAt(const std::string& entry, int64_t delayMs) {
 void SimRas::FailEntryWrites(uint32_t code) {
   std::lock_guard<std::mutex> lock(mutex_);
   entryWriteError_ = code;
+}
+
+void SimRas::WatchLine(const std::string& prefix, std::function<void(const std::string&)> breach) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  linePrefix_ = Utf8ToGbkBytes(prefix);
+  breach_ = std::move(breach);
+}
+
+void SimRas::CheckLineLocked(const Conn& c) {
+  auto ofLine = [this](const Conn& x) { return Listed(x) && x.entry.rfind(linePrefix_, 0) == 0; };
+  if (!breach_ || !ofLine(c)) return;
+  const bool dialing = c.status == Status::Dialing;
+  for (const Conn& other : connections_) {
+    if (&other == &c || !ofLine(other) || (other.status == Status::Dialing) != dialing) continue;
+    breach_(std::string(dialing ? "two dials of the line in flight: " : "two links of the line up: ") +
+            GbkBytesToUtf8(other.entry) + " (handle " + std::to_string(other.handle) + ") and " +
+            GbkBytesToUtf8(c.entry) + " (handle " + std::to_string(c.handle) + ")");
+    return;
+  }
 }
 
 void SimRas::SetDisconnectionNotices(DisconnectionNotices mode) {

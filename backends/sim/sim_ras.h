@@ -6,6 +6,7 @@
 // own, as the real service calls its notifier from a thread of its own.
 // "rasphone -h NAME" and "rasphone -r NAME" act on it as the real tool does.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "backends/sim/action_watch.h"
 #include "platform/ras.h"
 #include "platform/ras_records.h"
 #include "platform/ras_service.h"
@@ -127,6 +129,13 @@ class SimRas final : public RasApi {
   void FailEntryWrites(uint32_t code);
   void FailCredentialWrites(uint32_t code);
   void SetDisconnectionNotices(DisconnectionNotices mode);
+  // The entries whose names begin with `prefix` (UTF-8) are one line's: at
+  // most one of its dials may be in flight and one of its links up at any
+  // moment. `breach` hears of each time that fails, as it happens (under
+  // the service's lock: it must not call the service).
+  void WatchLine(const std::string& prefix, std::function<void(const std::string&)> breach);
+  // Each dial and hang-up asked of the service.
+  void WatchActions(ActionWatch watch) { watch_ = std::move(watch); }
 
   // Inspection (texts in UTF-8).
   std::optional<SimEntry> Entry(const std::string& name,
@@ -165,6 +174,9 @@ class SimRas final : public RasApi {
   static bool Listed(const Conn& c) { return c.status == Status::Dialing || c.status == Status::Connected; }
   // Tells the registrations that the connection `handle` has ended.
   void NoticeEndLocked(RasHandle handle);
+  // A dial of the line begins, or one of its links comes up: no other of
+  // its connections may be dialing, or up, then.
+  void CheckLineLocked(const Conn& c);
   struct Registration {
     RasHandle handle;
     WakeEvent* wake;
@@ -183,6 +195,9 @@ class SimRas final : public RasApi {
   std::vector<Registration> registrations_;
   DisconnectionNotices notices_ = DisconnectionNotices::Delivered;
   RasHandle nextHandle_ = 0x5A000;
+  std::string linePrefix_;  // GBK bytes
+  std::function<void(const std::string&)> breach_;
+  ActionWatch watch_;
 };
 
 }  // namespace rv::sim

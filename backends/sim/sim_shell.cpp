@@ -3,6 +3,7 @@
 namespace rv::sim {
 
 bool SimShell::Open(const std::string& target) {
+  if (watch_) watch_("shell open " + target);
   std::function<void(const std::string&)> observer;
   bool accepts;
   {

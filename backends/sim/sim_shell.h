@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "backends/sim/action_watch.h"
 #include "platform/shell.h"
 
 namespace rv::sim {
@@ -18,12 +19,14 @@ class SimShell final : public ShellApi {
   void SetAccepts(bool accepts);
   // Called with each target as it is opened (before Open returns).
   void OnOpen(std::function<void(const std::string&)> observer);
+  void WatchActions(ActionWatch watch) { watch_ = std::move(watch); }
 
  private:
   std::mutex mutex_;
   std::vector<std::string> opened_;
   bool accepts_ = true;
   std::function<void(const std::string&)> observer_;
+  ActionWatch watch_;
 };
 
 }  // namespace rv::sim

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "support/message_line_recorder.h"
+#include "support/static_line.h"
 #include "support/world.h"
 #include "vpn/connection_title.h"
 
@@ -75,6 +76,43 @@ TEST(FaultRepair, AdvancedWindowRepairsTheDynamicLineAndTwoPressesRaiseTwice) {
   ASSERT_TRUE(w.RunUntilText("DynamicLineWindow", kMessage, kDone));
   w.Run(1000);
   EXPECT_EQ(w.app.state.dynamicEntrySuffix.Get(), "3");
+}
+
+// The repair moves the line on to a new entry name; a link up under the old
+// one (or a dial of it) is hung up first, or it stays up beside the link the
+// line dials next under the new name: the watching monitor takes the new
+// name's absence for a drop and redials it, or the next connect dials it.
+TEST(FaultRepair, TheLinesOwnLinkIsHungUpSoThatTheNextOneIsTheOnlyOne) {
+  for (bool redial : {true, false}) {
+    SCOPED_TRACE(redial ? "the monitor redials" : "the next connect");
+    test::StaticLine line;
+    line.Tick("选择框_掉线重拨", redial);
+    ASSERT_TRUE(line.ConnectAndWatch());
+    line.Click("按钮_修复故障");
+    line.world.Run(5000);
+    if (!redial) {
+      EXPECT_TRUE(line.Enabled("按钮_连接"));
+      EXPECT_TRUE(line.ConnectAndWatch());
+    }
+    line.world.Run(5000);
+    const std::vector<sim::SimConnection> listed = line.world.ras.Connections();
+    EXPECT_EQ(listed.size(), 1u);
+    if (listed.empty()) continue;
+    EXPECT_EQ(listed.back().entry, EntryName("2"));
+    EXPECT_TRUE(listed.back().connected);
+  }
+}
+
+TEST(FaultRepair, ADialOfTheLineUnderWayIsHungUpToo) {
+  test::StaticLine line;
+  line.Tick("选择框_掉线重拨");
+  line.world.ras.SetScript(test::kServerAddress, sim::DialScript::Connects(1000));
+  line.Click("按钮_连接");
+  line.world.Run(2500);
+  line.Click("按钮_修复故障");
+  line.world.Run(20000);
+  EXPECT_TRUE(line.world.ras.Connections().empty());
+  EXPECT_EQ(line.world.app.state.staticEntrySuffix.Get(), "2");
 }
 
 }  // namespace

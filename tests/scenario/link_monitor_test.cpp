@@ -134,6 +134,28 @@ TEST(LinkMonitor, ASuccessfulRedialWithoutRecordingEndsTheMonitorSilently) {
   EXPECT_EQ(line.world.sched.LiveProgramThreads(), 1);
 }
 
+// The cut a drop starts is the run's: a disconnect while it is under way
+// (or a new connect) leaves the network as it is.
+TEST(LinkMonitor, ADisconnectDuringTheDropsNetworkCutLeavesTheNetworkAlone) {
+  StaticLine line;
+  line.Click("选择框_是否断网");
+  line.world.net.Add("WLAN", 2);
+  line.world.net.Add("本地连接", 2);
+  ASSERT_TRUE(line.ConnectAndWatch());
+  // The user clicks 断开 the moment the cut says it has begun.
+  test::MessageLineRecorder texts(line.W());
+  texts.OnText([&line](const std::string& text) {
+    if (text == "禁用无线连接WLAN【即WIFI】和本地连接正在进行中...") line.Click("按钮_断开");
+  });
+  line.world.ras.DropConnection(EntryName("1"));
+  line.world.Run(3000);
+  EXPECT_EQ(line.world.net.Actions(), std::vector<std::string>{});
+  EXPECT_EQ(line.world.net.Status("WLAN"), 2);
+  EXPECT_EQ(line.world.net.Status("本地连接"), 2);
+  EXPECT_EQ(line.Message(), "注意：已手动停止并成功断开连接，请重新连接使用。");
+  EXPECT_EQ(line.world.net.ThreadsLeftInitialised(), 0);
+}
+
 TEST(LinkMonitor, ADropWithTheNetworkCutTickedSoundsTheAlarmUntilStopped) {
   // Stopped by the disconnect, and by the mouse going down on the alarm box.
   for (bool byDisconnect : {true, false}) {

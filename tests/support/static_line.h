@@ -73,7 +73,7 @@ class StaticLine {
     if (start) Start();
   }
   // The program's threads end before the wrapper they may still call goes.
-  ~StaticLine() { world.sched.Shutdown(); }
+  ~StaticLine() { world.Finish(); }
   void Start() {
     world.Start();
     world.Type(kStatic, "编辑框_服务器地址", kServerAddress);

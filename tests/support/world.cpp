@@ -2,7 +2,12 @@
 
 #include <stdlib.h>
 
+#include <gtest/gtest.h>
+
+#include <cstdio>
 #include <filesystem>
+
+#include "vpn/connection_title.h"
 
 namespace rv::test {
 
@@ -30,10 +35,37 @@ World::World() {
   app.platform.files = files.get();
   app.platform.profile = &profile;
   app.config.programDir = programDir;
+  WatchLineInvariants();
+}
+
+void World::WatchLineInvariants() {
+  sched.OnTurn([this](int64_t now) { checks.Sample(now); });
+  auto acted = [this](const std::string& action) { checks.Acted(action); };
+  ras.WatchActions(acted);
+  ras.WatchLine(kConnectionTitle, [this](const std::string& what) { checks.Breach(what); });
+  process.WatchActions(acted);
+  shell.WatchActions(acted);
+  midi.WatchActions(acted);
+  net.WatchActions(acted);
+  dialogs->WatchActions(acted);
+  view->WatchActions(acted);
+}
+
+void World::Finish() {
+  if (finished_) return;
+  finished_ = true;
+  if (checks.ViolationCount() > 0) {
+    if (testing::UnitTest::GetInstance()->current_test_info())
+      ADD_FAILURE() << checks.Summary();
+    else
+      std::fprintf(stderr, "%s\n", checks.Summary().c_str());
+  }
+  checks.Stop();
+  sched.Shutdown();
 }
 
 World::~World() {
-  sched.Shutdown();
+  Finish();
   std::error_code ignored;
   std::filesystem::remove_all(browser->root(), ignored);
   if (programDir != "/tmp") std::filesystem::remove_all(programDir, ignored);

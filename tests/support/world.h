@@ -1,6 +1,8 @@
 #pragma once
 // A whole program on the simulated platform under virtual time: the test
 // drives it through user input posted to its UI thread and reads its controls.
+// The line invariants (support/line_checks.h) are checked throughout; a
+// breach fails the test when the world ends.
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,6 +20,7 @@
 #include "backends/sim/sim_process.h"
 #include "backends/sim/sim_ras.h"
 #include "backends/sim/sim_shell.h"
+#include "support/line_checks.h"
 #include "ui/headless/headless_view.h"
 
 namespace rv::test {
@@ -43,6 +46,7 @@ class World {
   std::unique_ptr<sim::SimDialogs> dialogs;
   std::unique_ptr<HeadlessView> view;
   App app;
+  LineChecks checks{sched, app.state.staticSession, app.state.dynamicSession};
 
   // A dynamic edition starts with a one-city rovantalist.ini beside the
   // program (unless the test wrote its own), as an installation has, so
@@ -55,6 +59,9 @@ class World {
   // Starts the program's UI thread with the given edition and runs until it
   // has presented its main window.
   void Start(Edition edition = Edition::Static);
+  // Fails the running test on a breach of the line invariants, then ends
+  // every thread of the program (the destructor does it when not done).
+  void Finish();
 
   // User input, handled by the UI thread at its next chance.
   void Click(const std::string& window, const std::string& control);
@@ -79,6 +86,10 @@ class World {
   }
   bool RunUntilText(const std::string& window, const std::string& control, const std::string& text,
                     int64_t maxMs = 60000);
+
+ private:
+  void WatchLineInvariants();
+  bool finished_ = false;
 };
 
 }  // namespace rv::test

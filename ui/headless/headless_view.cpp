@@ -3,15 +3,28 @@
 namespace rv {
 
 void HeadlessView::Record(std::string line) {
+  Acted(line);
   std::lock_guard<std::mutex> lock(mutex_);
   journal_.push_back(std::move(line));
 }
 
 void HeadlessView::WindowLoaded(Form& form, Form*, bool modal) {
+  form.SetObserver(this);
   Record(std::string(modal ? "modal " : "load ") + form.name());
 }
 
+void HeadlessView::OnChange(Form& form, int control, Change change) {
+  if (!watch_) return;
+  const std::span<const ControlDef> controls = form.def().controls;
+  const char* name = control >= 0 && static_cast<size_t>(control) < controls.size()
+                         ? controls[static_cast<size_t>(control)].name
+                         : "(window)";
+  Acted(std::string("write ") + form.name() + "." + name + " (change " +
+        std::to_string(static_cast<int>(change)) + ")");
+}
+
 void HeadlessView::WindowDestroyed(Form& form) {
+  Acted(std::string("destroy ") + form.name());
   std::lock_guard<std::mutex> lock(mutex_);
   journal_.push_back(std::string("destroy ") + form.name());
   // A destroyed window's hot keys and tray icon go with it.
@@ -33,6 +46,7 @@ void HeadlessView::PopupMenu(Form& form, const std::string& menu) {
 }
 
 bool HeadlessView::SetTrayIcon(Form& form, std::string_view icon, const std::string& tip) {
+  Acted(std::string("tray icon ") + form.name());
   std::lock_guard<std::mutex> lock(mutex_);
   if (refuseTray_) {
     journal_.push_back(std::string("tray refused ") + form.name());
@@ -45,6 +59,7 @@ bool HeadlessView::SetTrayIcon(Form& form, std::string_view icon, const std::str
 }
 
 void HeadlessView::RemoveTrayIcon(Form& form) {
+  Acted(std::string("tray remove ") + form.name());
   std::lock_guard<std::mutex> lock(mutex_);
   if (tray_.erase(form.name())) journal_.push_back(std::string("tray remove ") + form.name());
 }
@@ -61,6 +76,7 @@ std::map<std::string, HeadlessView::TrayIcon> HeadlessView::TrayIcons() {
 }
 
 bool HeadlessView::RegisterHotkey(Form& form, int id, uint32_t modifiers, uint32_t key) {
+  Acted(std::string("hotkey on ") + form.name());
   std::lock_guard<std::mutex> lock(mutex_);
   // As the system does: a key combination serves one registration at a time.
   if (!keys_.emplace(KeyCode{modifiers, key}, Registration{&form, id}).second) return false;
@@ -69,6 +85,7 @@ bool HeadlessView::RegisterHotkey(Form& form, int id, uint32_t modifiers, uint32
 }
 
 void HeadlessView::UnregisterHotkey(Form& form, int id) {
+  Acted(std::string("hotkey off ") + form.name());
   std::lock_guard<std::mutex> lock(mutex_);
   for (auto it = keys_.begin(); it != keys_.end(); ++it) {
     if (it->second.form == &form && it->second.id == id) {

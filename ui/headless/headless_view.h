@@ -1,8 +1,10 @@
 #pragma once
 // The form model without pixels, for the scenario tests: it records what a
 // view is asked to do, and runs modal windows as the real view does, handling
-// input until the window is closed.
+// input until the window is closed. It observes every loaded window as the
+// real view does, so that a test can watch every visible change.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -13,7 +15,7 @@
 
 namespace rv {
 
-class HeadlessView final : public FormView {
+class HeadlessView final : public FormView, public FormObserver {
  public:
   explicit HeadlessView(Runtime& runtime) : runtime_(runtime) {}
 
@@ -25,6 +27,13 @@ class HeadlessView final : public FormView {
   void RemoveTrayIcon(Form& form) override;
   bool RegisterHotkey(Form& form, int id, uint32_t modifiers, uint32_t key) override;
   void UnregisterHotkey(Form& form, int id) override;
+  // FormObserver: any thread.
+  void OnChange(Form& form, int control, Change change) override;
+
+  // Every visible action (a control or window changed, a window loaded or
+  // destroyed, a menu popped up, the tray icon or a hot key set), reported
+  // on the thread that acts. Set before the program starts.
+  void WatchActions(std::function<void(const std::string&)> watch) { watch_ = std::move(watch); }
 
   // "load NAME", "modal NAME", "destroy NAME", "popup NAME MENU",
   // "tray add|modify|remove|refused NAME", "hotkey on|off NAME ID" in order.
@@ -55,12 +64,16 @@ class HeadlessView final : public FormView {
   };
   using KeyCode = std::pair<uint32_t, uint32_t>;  // modifiers, key
   void Record(std::string line);
+  void Acted(const std::string& action) {
+    if (watch_) watch_(action);
+  }
   Runtime& runtime_;
   std::mutex mutex_;
   std::vector<std::string> journal_;
   std::map<std::string, TrayIcon> tray_;
   bool refuseTray_ = false;
   std::map<KeyCode, Registration> keys_;
+  std::function<void(const std::string&)> watch_;
 };
 
 }  // namespace rv
