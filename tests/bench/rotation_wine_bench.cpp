@@ -50,6 +50,7 @@ constexpr int kRotations = 20;
 constexpr int kStatusRequests = 200;
 constexpr const char* kKey = "bench-key-0123456789abcdef";
 // The waits of a static rotation outside the connect attempt's 1 s polls.
+constexpr const char* kOneSecondDial = "server * accept delay 10 step 90";
 constexpr double kDisconnectWaitMs = 500, kRenewPauseMs = 3000, kPollMs = 1000;
 
 int Fail(const std::string& what) {
@@ -138,8 +139,9 @@ struct ProgramUnderWine {
 int StaticRotations() {
   sandbox::Provider provider;
   sandbox::LoadDefaultScenario(provider.vpn());
-  // Eleven state reports 100 ms apart: connected 1 s after the dial.
-  if (provider.RunCommand("server * accept delay 0 step 100") != "ok") return Fail("scenario");
+  // Eleven state reports 90 ms apart after 10 ms:
+  // connected 1 s after the dial.
+  if (provider.RunCommand(kOneSecondDial) != "ok") return Fail("scenario");
   if (!provider.Start(0)) return Fail("the provider cannot listen");
   const int port = FreePort();
   ProgramUnderWine run(provider, "static", "StaticLineWindow", {}, port);
@@ -188,7 +190,7 @@ int StaticRotations() {
 int StatusWhileCycling() {
   sandbox::Provider provider;
   sandbox::LoadDefaultScenario(provider.vpn());
-  for (const char* line : {"server * accept delay 0 step 100", "cities 6 maintenance 4"})
+  for (const char* line : {kOneSecondDial, "cities 6 maintenance 4"})
     if (provider.RunCommand(line) != "ok") return Fail(line);
   if (!provider.Start(0)) return Fail("the provider cannot listen");
   const int port = FreePort();
