@@ -49,8 +49,9 @@ using Clock = std::chrono::steady_clock;
 constexpr int kRotations = 20;
 constexpr int kStatusRequests = 200;
 constexpr const char* kKey = "bench-key-0123456789abcdef";
-// The waits of a static rotation outside the connect attempt's 1 s polls.
+// Eleven state reports 90 ms apart after 10 ms: connected 1 s after the dial.
 constexpr const char* kOneSecondDial = "server * accept delay 10 step 90";
+// The waits of a static rotation outside the connect attempt's 1 s polls.
 constexpr double kDisconnectWaitMs = 500, kRenewPauseMs = 3000, kPollMs = 1000;
 
 int Fail(const std::string& what) {
@@ -139,8 +140,6 @@ struct ProgramUnderWine {
 int StaticRotations() {
   sandbox::Provider provider;
   sandbox::LoadDefaultScenario(provider.vpn());
-  // Eleven state reports 90 ms apart after 10 ms:
-  // connected 1 s after the dial.
   if (provider.RunCommand(kOneSecondDial) != "ok") return Fail("scenario");
   if (!provider.Start(0)) return Fail("the provider cannot listen");
   const int port = FreePort();
@@ -171,6 +170,8 @@ int StaticRotations() {
     const auto all = provider.vpn().Connections();
     for (size_t c = dialsBefore; c < all.size(); ++c)
       if (all[c].connectedMs >= 0) providerDial.Add(static_cast<double>(all[c].connectedMs - all[c].dialMs));
+    std::printf("rotation %2d: took %5.0f = hangup %5.0f + dial %5.0f + verify %4.0f; answer %7.1f; k %.0f; own %6.1f\n",
+                i + 1, t, NumberOf(body, "hangup_ms"), d, NumberOf(body, "verify_ms"), ms, k, ms - waits);
   }
   std::printf("Static line under Wine: %d rotations through POST /v1/rotate, 1 s dial (ms)\n", kRotations);
   std::printf("%-44s %9s %9s %9s %6s\n", "", "p50", "p95", "max", "count");
