@@ -96,7 +96,7 @@ if(ROVANTA_WIN64_DIR AND TARGET rovanta_sandbox_lib)
     add_executable(${name} ${src} ${CMAKE_SOURCE_DIR}/tests/wine/wine_session.cpp
                    ${CMAKE_SOURCE_DIR}/tests/wine/sandbox_program.cpp)
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-    target_link_libraries(${name} PRIVATE rovanta_sandbox_lib GTest::gtest)
+    target_link_libraries(${name} PRIVATE rovanta_sandbox_lib rovanta_httplib GTest::gtest)
     target_compile_definitions(${name} PRIVATE
       ROVANTA_WIN64_DIR="${ROVANTA_WIN64_DIR}"
       ROVANTA_ARTIFACT_DIR="${CMAKE_BINARY_DIR}/artifacts"
