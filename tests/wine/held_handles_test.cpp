@@ -153,8 +153,13 @@ TEST_F(HeldHandles, DynamicWindowTrayAndMenus) {
   });
   ExpectNoGrowth("menu bar dropped down", 10, [&] {
     Select(main_);
-    ASSERT_TRUE(Call("raise").ok);  // the keyboard drops the menu down in the active window
-    DriverReply menu = Call("menu-open 0");
+    // The keyboard drops the menu down in the active window; on a loaded
+    // machine the window may not be active yet when the keys arrive.
+    DriverReply menu;
+    for (int attempt = 0; attempt < 3 && !menu.ok; ++attempt) {
+      ASSERT_TRUE(Call("raise").ok);
+      menu = Call("menu-open 0");
+    }
     ASSERT_TRUE(menu.ok) << menu.error;
     ASSERT_TRUE(Call("menu-close").ok);
   });
