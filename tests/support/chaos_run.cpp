@@ -408,6 +408,7 @@ bool ChaosRun::Run(int64_t virtualMs, std::string* why) {
       }
     }
     ++figures_.actions;
+    progress_.fetch_add(1);
     if (world_->sched.ProcessEnded()) continue;
     MaybeDropTheLink();
     world_->Run(std::min(Duration(), std::max<int64_t>(end - clockMs_, 0)));

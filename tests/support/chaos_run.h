@@ -10,6 +10,7 @@
 // replays exactly. The line invariants are checked throughout (World's
 // LineChecks), and after every action the window must answer a click within
 // kAnswerLimitMs of virtual time.
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -54,7 +55,7 @@ class ChaosRun {
   bool Run(int64_t virtualMs, std::string* why);
   ChaosFigures Figures() const;
   // Bumped at every action: a watchdog can tell a run that hangs.
-  int64_t Progress() const { return figures_.actions; }
+  int64_t Progress() const { return progress_.load(); }
 
  private:
   using Step = void (ChaosRun::*)();
@@ -131,6 +132,8 @@ class ChaosRun {
   int64_t nextFaultsMs_ = 0;
   int64_t restoreIntervalMs_ = -1;  // a tiny interval typed is set back by then
   ChaosFigures figures_;
+  // The watchdog's thread reads it while the run goes on.
+  std::atomic<int64_t> progress_{0};
   ChaosFigures done_;  // of the programs that have ended
   std::deque<std::string> recent_;
 };
