@@ -28,15 +28,24 @@ bool Eventually(const std::function<bool()>& done) {
   return done();
 }
 
+// As in the program, a runtime outlives every worker it started.
+RuntimePosix& KeptRuntime() {
+  static RuntimePosix* kept = new RuntimePosix;
+  return *kept;
+}
+
 TEST(NewAddressHook, AStartThatHangsHoldsNothingUp) {
-  RuntimePosix runtime;
+  RuntimePosix& runtime = KeptRuntime();
   sim::SimProcess process;
   std::mutex mutex;
   std::condition_variable released;
   bool release = false;
+  int returned = 0;
   process.AddHandler([&](const std::string&) {
     std::unique_lock<std::mutex> lock(mutex);
     released.wait(lock, [&] { return release; });
+    ++returned;
+    released.notify_all();
     return true;
   });
   NewAddressHook hook("notify.exe", runtime, process);
@@ -49,6 +58,11 @@ TEST(NewAddressHook, AStartThatHangsHoldsNothingUp) {
     release = true;
   }
   released.notify_all();
+  {
+    // The hung starts end before what they use here goes.
+    std::unique_lock<std::mutex> lock(mutex);
+    released.wait(lock, [&] { return returned == 2; });
+  }
   NewAddressHook("", runtime, process).Run(kAddress);
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_EQ(process.StartsWithEnvironment().size(), 2u);  // no command, no start
@@ -63,8 +77,18 @@ class RealHook : public ::testing::Test {
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
   std::string dir_;
-  RuntimePosix runtime_;
-  ProcessPosix process_;
+  // As in the program, the runtime and the process starter outlive every
+  // worker: a hook's worker may still wait for a command that never ends
+  // when the test is over.
+  RuntimePosix& runtime_ = KeptRuntime();
+  ProcessPosix& process_ = *Kept<ProcessPosix>();
+
+ private:
+  template <typename T>
+  static T* Kept() {
+    static T* kept = new T;
+    return kept;
+  }
 };
 
 TEST_F(RealHook, TheCommandGetsTheAddressInItsEnvironment) {
