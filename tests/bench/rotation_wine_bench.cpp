@@ -99,6 +99,9 @@ struct Client {
   explicit Client(int port) : http("127.0.0.1", port) {
     http.set_read_timeout(180, 0);
     http.set_connection_timeout(5, 0);
+    // As curl and rvctl do: the request's body must not wait for the
+    // acknowledgement of its headers.
+    http.set_tcp_nodelay(true);
   }
   httplib::Headers Auth() const { return {{"Authorization", std::string("Bearer ") + kKey}}; }
   // POST `route` with a 120 s time-out: the answer's body, empty unless 200; its time in *ms.
@@ -149,7 +152,14 @@ int StaticRotations() {
                                        StaticProgramRun::kPassword);
   Client client(port);
   double ms = 0;
-  if (client.Post("/v1/connect", &ms).empty()) return Fail("the first connect failed");
+  // The typed keys reach the program's form through the window's message
+  // queue: the first connect may come before the last of them.
+  bool connected = false;
+  for (int i = 0; i < 10 && !connected; ++i) {
+    connected = !client.Post("/v1/connect", &ms).empty();
+    if (!connected) std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  }
+  if (!connected) return Fail("the first connect failed");
 
   Series took, hangup, dial, verify, answer, ownTook, ownAnswer, providerDial, polls;
   for (int i = 0; i < kRotations; ++i) {

@@ -136,6 +136,9 @@ int Run(const Command& command, const Verb& verb) {
   // The program answers a rotation by its time-out; the wait here is longer.
   client.set_read_timeout(std::string(verb.method) == "POST" ? timeoutS + 60 : 30, 0);
   client.set_keep_alive(false);
+  // Headers and body go out in two writes: without this the body would wait
+  // for the acknowledgement of the headers.
+  client.set_tcp_nodelay(true);
   const httplib::Headers headers{{"Authorization", "Bearer " + key}};
   std::string body;
   if (command.timeoutS) body = rv::json::Object().Add("timeout_s", *command.timeoutS).Text();
