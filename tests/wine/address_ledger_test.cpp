@@ -38,18 +38,22 @@ class AddressLedgerUnderWine : public WineSession {
     user = std::make_unique<StaticWindowUser>(*driver_);
   }
 
-  // Starts a provider whose every `repeat`-th connection is handed the
-  // address of the one before it.
+  // Starts a provider of one city whose every `repeat`-th connection is
+  // handed the address of the one before it.
   void StartProvider(int repeat) {
     provider = std::make_unique<sandbox::Provider>();
     sandbox::LoadDefaultScenario(provider->vpn());
-    for (const std::string& line : {std::string("server * accept step 100"), "repeat " + std::to_string(repeat)})
+    for (const std::string& line : {std::string("server * accept step 100"), "repeat " + std::to_string(repeat),
+                                    std::string("no-cities"), std::string("city 杭州 1 hz.sandbox")})
       ASSERT_EQ(provider->RunCommand(line), "ok") << line;
     ASSERT_TRUE(provider->Start(0));
   }
   // The window up, the account typed, the duplicate filter ticked.
   void ReadyTheWindow() {
     ASSERT_TRUE(WaitWindow(ctl::kDynamicWindow).ok);
+    ASSERT_TRUE(PollUntil([&] { return Call("rows " + std::string(ctl::kServerList1)).lines.size() == 1; }, 20000))
+        << "the server list was not loaded";
+    ASSERT_TRUE(Call("select-row " + std::string(ctl::kServerList1) + " 0").ok);
     user->Type(ctl::kUser, "demo");
     user->Type(ctl::kPassword, "demo123");
     user->Tick(ctl::kDuplicateFilter, true);
@@ -57,6 +61,12 @@ class AddressLedgerUnderWine : public WineSession {
   void Disconnect() {
     user->Click(ctl::kDisconnect);
     ASSERT_TRUE(user->WaitText(ctl::kMessageLine, [](const std::string& t) { return t == says::kStopped; }, 15000));
+  }
+  // What the window and the provider show, for a failure.
+  std::string Seen() {
+    user->Screenshot("ledger-failure");
+    return user->Text(ctl::kResultsLog) + "\n" + user->Text(ctl::kMessageLine) + "\n" +
+           sandbox::ConnectionsListing(provider->vpn());
   }
   void Close() {
     ASSERT_TRUE(Call("close").ok);
@@ -77,7 +87,7 @@ TEST_F(AddressLedgerUnderWine, AnAddressOfTheFirstRunIsARepeatInTheSecond) {
   ReadyTheWindow();
   user->Click(ctl::kConnect);
   ASSERT_TRUE(user->WaitText(ctl::kResultsLog, [](const std::string& log) { return LoggedAddresses(log).size() == 1; },
-                             60000)) << user->Text(ctl::kResultsLog);
+                             60000)) << Seen();
   const std::string first = LoggedAddresses(user->Text(ctl::kResultsLog))[0];
   Disconnect();
   Close();
@@ -95,7 +105,7 @@ TEST_F(AddressLedgerUnderWine, AnAddressOfTheFirstRunIsARepeatInTheSecond) {
   EXPECT_EQ(LoggedAddresses(user->Text(ctl::kResultsLog)).size(), 0u);
   user->Click(ctl::kConnect);
   ASSERT_TRUE(user->WaitText(ctl::kResultsLog, [](const std::string& log) { return LoggedAddresses(log).size() == 1; },
-                             90000)) << user->Text(ctl::kResultsLog) << sandbox::ConnectionsListing(provider->vpn());
+                             90000)) << Seen();
   const std::string log = user->Text(ctl::kResultsLog);
   EXPECT_NE(log.find("本次IP：" + first + "为重复IP"), std::string::npos) << log;
   const std::string second = LoggedAddresses(log)[0];
@@ -106,6 +116,7 @@ TEST_F(AddressLedgerUnderWine, AnAddressOfTheFirstRunIsARepeatInTheSecond) {
 
   // Both runs in the file, in order: A new, A repeat, then the new address.
   const std::string text = Ledger(appDir_);
+  std::printf("%s\n%s", kLedgerFileName, text.c_str());
   EXPECT_EQ(text.rfind("\xEF\xBB\xBF" + std::string(kLedgerHeader) + "\r\n", 0), 0u) << text;
   const std::vector<LedgerRow> rows = ParseLedger(text);
   ASSERT_EQ(rows.size(), 3u) << text;
@@ -115,7 +126,7 @@ TEST_F(AddressLedgerUnderWine, AnAddressOfTheFirstRunIsARepeatInTheSecond) {
   EXPECT_FALSE(rows[2].repeat);
   for (const LedgerRow& row : rows) {
     EXPECT_EQ(row.edition, "dynamic");
-    EXPECT_EQ(row.server, "vpn.sandbox");
+    EXPECT_EQ(row.server, "hz.sandbox");
     EXPECT_FALSE(row.region.empty());
     EXPECT_GT(row.tookMs, 0);
   }
@@ -162,7 +173,7 @@ class ReportPageUnderWine : public AddressLedgerUnderWine {
     run.shot = ArtifactDir() + "/" + shot + ".png";
     fs::remove(run.shot);
     const std::string browser = CommandOutput(
-        "chromium-headless-shell --no-sandbox --disable-gpu --hide-scrollbars --window-size=900,1500 "
+        "chromium-headless-shell --no-sandbox --disable-gpu --hide-scrollbars --window-size=900,1250 "
         "--screenshot=" + run.shot + " '" + page + "' 2>&1");
     EXPECT_TRUE(fs::exists(run.shot)) << browser;
     std::printf("[ report   ] %s\n", run.shot.c_str());
