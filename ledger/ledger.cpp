@@ -69,14 +69,30 @@ bool Number(std::string_view text, int64_t& out) {
   return error == std::errc() && end == text.data() + text.size();
 }
 
-std::optional<LedgerRow> ParseRow(std::string_view line) {
+// A line's fields as views (into the line, or into `quoted` for a quoted
+// one), when it is a row of the ledger: nine fields, a time, a verdict and a
+// whole number of milliseconds.
+struct RowFields {
   std::string_view f[kFields];
   std::string quoted[kFields];
-  if (!SplitFields(line, f, quoted)) return std::nullopt;
-  const std::optional<LocalTime> time = ParseIsoTime(f[0]);
-  LedgerRow row;
-  if (!time || (f[7] != "new" && f[7] != "repeat") || !Number(f[8], row.tookMs)) return std::nullopt;
+  LocalTime time{};
+  int64_t tookMs = 0;
+};
+
+bool SplitRow(std::string_view line, RowFields& row) {
+  if (!SplitFields(line, row.f, row.quoted)) return false;
+  const std::optional<LocalTime> time = ParseIsoTime(row.f[0]);
+  if (!time || (row.f[7] != "new" && row.f[7] != "repeat") || !Number(row.f[8], row.tookMs)) return false;
   row.time = *time;
+  return true;
+}
+
+std::optional<LedgerRow> ParseRow(std::string_view line) {
+  RowFields fields;
+  if (!SplitRow(line, fields)) return std::nullopt;
+  const std::string_view(&f)[kFields] = fields.f;
+  LedgerRow row;
+  row.time = fields.time;
   row.edition = f[1];
   row.server = f[2];
   row.city = f[3];
@@ -84,6 +100,7 @@ std::optional<LedgerRow> ParseRow(std::string_view line) {
   row.address = f[5];
   row.region = f[6];
   row.repeat = f[7] == "repeat";
+  row.tookMs = fields.tookMs;
   return row;
 }
 
@@ -139,8 +156,8 @@ std::string_view FirstThree(std::string_view address) {
   return lastDot == std::string_view::npos ? std::string_view() : address.substr(0, lastDot);
 }
 
-template <typename Map, typename Key>
-void KeepNewest(Map& map, Key&& key, int64_t seconds) {
+template <typename Key>
+void KeepNewest(std::unordered_map<Key, int64_t>& map, Key&& key, int64_t seconds) {
   auto [it, added] = map.try_emplace(std::forward<Key>(key), seconds);
   if (!added && it->second < seconds) it->second = seconds;
 }
@@ -215,11 +232,55 @@ std::optional<LocalTime> ParseIsoTime(std::string_view s) {
   return t;
 }
 
+size_t NewestByNumber::SlotOf(uint32_t key) const {
+  // Fibonacci hashing: neighbouring addresses land far apart.
+  return static_cast<size_t>((uint64_t{key} * 0x9E3779B97F4A7C15ull) >> 20) & (slots_.size() - 1);
+}
+
+void NewestByNumber::Resize(size_t slots) {
+  std::vector<Slot> old = std::move(slots_);
+  slots_.assign(slots, Slot{});
+  used_ = 0;
+  for (const Slot& s : old)
+    if (s.seconds != kEmpty) Keep(s.key, s.seconds);
+}
+
+void NewestByNumber::Keep(uint32_t key, int64_t seconds) {
+  if ((used_ + 1) * 10 > slots_.size() * 7) Resize(slots_.empty() ? 1024 : slots_.size() * 2);  // at most 70 % full
+  for (size_t i = SlotOf(key);; i = (i + 1) & (slots_.size() - 1)) {
+    Slot& s = slots_[i];
+    if (s.seconds == kEmpty) {
+      s = {key, seconds};
+      ++used_;
+      return;
+    }
+    if (s.key == key) {
+      if (s.seconds < seconds) s.seconds = seconds;
+      return;
+    }
+  }
+}
+
+void NewestByNumber::Reserve(size_t keys) {
+  size_t slots = slots_.empty() ? 1024 : slots_.size();
+  while (keys * 10 > slots * 7) slots *= 2;
+  if (slots != slots_.size()) Resize(slots);
+}
+
+std::optional<int64_t> NewestByNumber::Find(uint32_t key) const {
+  if (slots_.empty()) return std::nullopt;
+  for (size_t i = SlotOf(key);; i = (i + 1) & (slots_.size() - 1)) {
+    const Slot& s = slots_[i];
+    if (s.seconds == kEmpty) return std::nullopt;
+    if (s.key == key) return s.seconds;
+  }
+}
+
 void LedgerIndex::Add(std::string_view address, int64_t seconds) {
   uint32_t quad = 0;
   if (ParseQuad(address, quad)) {
-    KeepNewest(whole_, quad, seconds);
-    KeepNewest(three_, quad >> 8, seconds);
+    whole_.Keep(quad, seconds);
+    three_.Keep(quad >> 8, seconds);
     return;
   }
   KeepNewest(otherWhole_, std::string(address), seconds);
@@ -227,9 +288,14 @@ void LedgerIndex::Add(std::string_view address, int64_t seconds) {
   if (!three.empty()) KeepNewest(otherThree_, std::string(three), seconds);
 }
 
+void LedgerIndex::Reserve(size_t addresses) {
+  whole_.Reserve(addresses);
+  three_.Reserve(addresses / 4);
+}
+
 std::optional<int64_t> LedgerIndex::Newest(std::string_view address, bool threeGroups) const {
   uint32_t quad = 0;
-  if (ParseQuad(address, quad)) return threeGroups ? Find(three_, quad >> 8) : Find(whole_, quad);
+  if (ParseQuad(address, quad)) return threeGroups ? three_.Find(quad >> 8) : whole_.Find(quad);
   if (!threeGroups) return Find(otherWhole_, std::string(address));
   const std::string_view three = FirstThree(address);
   return three.empty() ? std::nullopt : Find(otherThree_, std::string(three));
@@ -239,11 +305,14 @@ int64_t Ledger::Load() {
   const std::string text = files_.ReadWhole(path_, kMaxLedgerBytes);
   int64_t rows = 0, torn = 0;
   LedgerIndex index;
+  // Rows run about 100 bytes: room for as many addresses as the file can hold rows.
+  index.Reserve(text.size() / 100);
+  RowFields fields;
   EachLine(text, torn, [&](std::string_view line) {
     // Only the time and the address matter to the index: the other fields
-    // are checked but not kept.
-    if (std::optional<LedgerRow> row = ParseRow(line)) {
-      index.Add(row->address, ClockSeconds(row->time));
+    // are checked but not copied.
+    if (SplitRow(line, fields)) {
+      index.Add(fields.f[5], ClockSeconds(fields.time));
       ++rows;
     }
   });

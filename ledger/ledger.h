@@ -5,6 +5,7 @@
 // opens the file as it is: UTF-8 with a byte order mark, CR LF, a header.
 // Rows are appended and flushed one by one; a row torn by a crash is
 // skipped when the file is read, and the next row starts on a line of its own.
+#include <climits>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -47,11 +48,35 @@ std::string IsoTime(const LocalTime& t);
 // "2026-12-13T14:05:09+08:00" back into a clock reading; none when malformed.
 std::optional<LocalTime> ParseIsoTime(std::string_view text);
 
+// Newest times of 32-bit keys in one flat table with open addressing: a
+// million keys fill it without a million allocations, and a probe mostly
+// touches one cache line.
+class NewestByNumber {
+ public:
+  void Keep(uint32_t key, int64_t seconds);
+  std::optional<int64_t> Find(uint32_t key) const;
+  // Room for `keys` keys without growing on the way.
+  void Reserve(size_t keys);
+  size_t size() const { return used_; }
+
+ private:
+  struct Slot {
+    uint32_t key = 0;
+    int64_t seconds = kEmpty;
+  };
+  static constexpr int64_t kEmpty = INT64_MIN;
+  size_t SlotOf(uint32_t key) const;
+  void Resize(size_t slots);
+  std::vector<Slot> slots_;
+  size_t used_ = 0;
+};
+
 // The ledger's in-memory index: for each address and each first three
 // groups, the newest time it was seen. Looking one up costs one hash probe.
 class LedgerIndex {
  public:
   void Add(std::string_view address, int64_t seconds);
+  void Reserve(size_t addresses);
   // The newest time of the address (threeGroups: of its first three groups).
   std::optional<int64_t> Newest(std::string_view address, bool threeGroups) const;
   size_t Addresses() const { return whole_.size() + otherWhole_.size(); }
@@ -60,7 +85,7 @@ class LedgerIndex {
  private:
   // Dotted-quad addresses, the common case, are kept as numbers; anything
   // else under its text.
-  std::unordered_map<uint32_t, int64_t> whole_, three_;
+  NewestByNumber whole_, three_;
   std::unordered_map<std::string, int64_t> otherWhole_, otherThree_;
 };
 

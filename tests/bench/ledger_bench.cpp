@@ -1,7 +1,8 @@
 // The address ledger with 1,000,000 rows (addresses spread over 250,000
 // first-three-groups, a city with a comma every tenth row): how long the
 // program's start takes to read the file into its index, and how long one
-// lookup takes, whole address and first three groups. Wall-clock; the read
+// lookup takes, whole address and first three groups, and against indexes
+// of 10,000, 100,000 and 1,000,000 addresses. Wall-clock; the read
 // is the median and worst of 5 runs (a debug build is far slower than the
 // release the program ships as).
 #include <chrono>
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bench/series.h"
 #include "ledger/ledger.h"
@@ -72,6 +74,20 @@ int main() {
     const double ms = Ms(std::chrono::steady_clock::now() - start);
     std::printf("lookup (%s): %.3f us each (address text made each time included), %d of %d held\n",
                 three ? "first three groups" : "whole address", ms * 1000.0 / kLookups, held, kLookups);
+  }
+  // The same lookup against indexes of 10,000 to 1,000,000 addresses: one
+  // probe whatever the size.
+  for (int size : {10000, 100000, 1000000}) {
+    rv::LedgerIndex index;
+    for (int i = 0; i < size; ++i) index.Add(Address(i), i);
+    std::vector<std::string> asked;
+    for (int i = 0; i < kLookups; ++i) asked.push_back(Address(i * 7 + 3));
+    int held = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (const std::string& address : asked) held += index.Newest(address, false).has_value();
+    const double ms = Ms(std::chrono::steady_clock::now() - start);
+    std::printf("lookup in an index of %d addresses: %.3f us each, %d of %d held\n", size, ms * 1000.0 / kLookups,
+                held, kLookups);
   }
   std::filesystem::remove_all(dir);
   return rows == kRows ? 0 : 1;
