@@ -14,6 +14,9 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr size_t kFields = 9;
 // The most of the file read at start: far past a million rows.
 constexpr size_t kMaxLedgerBytes = size_t{1} << 30;
+// Rows kept while the file cannot be written (about 10 MB); later ones are
+// only in the index until the file takes rows again.
+constexpr size_t kMaxPendingRows = 100000;
 
 void AppendField(std::string& out, std::string_view field) {
   if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
@@ -324,24 +327,38 @@ int64_t Ledger::Load() {
 }
 
 bool Ledger::Append(const LedgerRow& row) {
-  std::string bytes;
   std::lock_guard lock(mutex_);
-  if (!exists_) bytes.append(kByteOrderMark).append(kLedgerHeader).append("\r\n");
-  // After a torn row a lone LF ends it: read back, it is never a row, and
-  // this one starts on a line of its own.
-  else if (!freshLine_) bytes += '\n';
-  bytes += LedgerLine(row);
-  const bool ok = files_.Append(path_, bytes);
-  if (ok) {
+  // Seen is seen: the filter counts the address whether or not the file
+  // took its row.
+  index_.Add(row.address, ClockSeconds(row.time));
+  if (pending_.size() < kMaxPendingRows) pending_.push_back(LedgerLine(row));
+  return WritePending();
+}
+
+bool Ledger::WritePending() {
+  if (unsure_) {
+    unsure_ = false;
+    exists_ = !files_.ReadWhole(path_, 1).empty();
+    freshLine_ = !exists_;
+  }
+  // One row an append: a failed one leaves at most that row torn, and no
+  // row is written twice.
+  while (!pending_.empty()) {
+    std::string bytes;
+    if (!exists_) bytes.append(kByteOrderMark).append(kLedgerHeader).append("\r\n");
+    // After a torn row a lone LF ends it: read back, it is never a row, and
+    // this one starts on a line of its own.
+    else if (!freshLine_) bytes += '\n';
+    bytes += pending_.front();
+    if (!files_.Append(path_, bytes)) {
+      unsure_ = true;  // the next attempt looks at the file again
+      return false;
+    }
     exists_ = true;
     freshLine_ = true;
-    index_.Add(row.address, ClockSeconds(row.time));
-  } else {
-    // Part of it may be there: the next row starts on a new line.
-    exists_ = true;
-    freshLine_ = false;
+    pending_.pop_front();
   }
-  return ok;
+  return true;
 }
 
 bool Ledger::Holds(std::string_view address, bool threeGroups, const LocalTime& now, int days) const {

@@ -7,6 +7,7 @@
 // skipped when the file is read, and the next row starts on a line of its own.
 #include <climits>
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -98,8 +99,10 @@ class Ledger {
   // Reads the file into the index; a missing file is an empty ledger.
   // Returns the rows read.
   int64_t Load();
-  // Appends the row (the file with its byte order mark and header made
-  // first) and adds it to the index. False when the file cannot be written.
+  // Adds the row to the index and appends it to the file (made first with
+  // its byte order mark and header). False when the file cannot be written
+  // now (a spreadsheet that has it open locks it): the row is kept and
+  // written, in its place, before the next row that finds the file writable.
   bool Append(const LedgerRow& row);
   // Whether the address (or its first three groups) was seen within `days`
   // days before `now`: a row exactly `days` days old still counts.
@@ -113,8 +116,12 @@ class Ledger {
   const std::string path_;
   mutable std::mutex mutex_;
   LedgerIndex index_;
+  bool WritePending();
+
   bool exists_ = false;
   bool freshLine_ = true;  // the file ends with CR LF (or is empty)
+  bool unsure_ = false;    // an append failed: whether the file exists is unknown
+  std::deque<std::string> pending_;  // rows not written yet, oldest first
 };
 
 }  // namespace rv

@@ -144,13 +144,37 @@ TEST(LedgerReport, FiguresOverTheWindowWithoutTheLocale) {
   EXPECT_EQ(f.uniqueThreeGroups, 2);
 }
 
+// Real files whose appends can be refused, as while a spreadsheet has the
+// ledger open, or cut short, as by a full disk.
+class LockableFiles final : public FilesApi {
+ public:
+  explicit LockableFiles(std::string dir) : real_(std::move(dir)) {}
+  std::string ProgramDir() override { return real_.ProgramDir(); }
+  bool WriteWhole(const std::string& path, std::string_view bytes) override { return real_.WriteWhole(path, bytes); }
+  std::string ReadWhole(const std::string& path, size_t maxBytes) override { return real_.ReadWhole(path, maxBytes); }
+  bool Remove(const std::string& path) override { return real_.Remove(path); }
+  bool Replace(const std::string& from, const std::string& to) override { return real_.Replace(from, to); }
+  bool Append(const std::string& path, std::string_view bytes) override {
+    if (locked) return false;
+    if (!tearNext) return real_.Append(path, bytes);
+    tearNext = false;
+    real_.Append(path, bytes.substr(0, bytes.size() / 2));
+    return false;
+  }
+
+  bool locked = false, tearNext = false;
+
+ private:
+  FilesPosix real_;
+};
+
 class LedgerFile : public ::testing::Test {
  protected:
   void SetUp() override {
     char folder[] = "/tmp/rovanta-ledger-XXXXXX";
     ASSERT_TRUE(mkdtemp(folder));
     dir_ = folder;
-    files_ = std::make_unique<FilesPosix>(dir_);
+    files_ = std::make_unique<LockableFiles>(dir_);
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
   std::string Path() const { return dir_ + "/" + kLedgerFileName; }
@@ -159,9 +183,14 @@ class LedgerFile : public ::testing::Test {
     ledger->Load();
     return ledger;
   }
+  std::vector<std::string> AddressesInTheFile() {
+    std::vector<std::string> addresses;
+    for (const LedgerRow& r : Open()->ReadRows()) addresses.push_back(r.address);
+    return addresses;
+  }
 
   std::string dir_;
-  std::unique_ptr<FilesPosix> files_;
+  std::unique_ptr<LockableFiles> files_;
 };
 
 TEST_F(LedgerFile, RowsAreWrittenWithTheMarkAndHeaderAndReadBackByTheNextRun) {
@@ -196,9 +225,7 @@ TEST_F(LedgerFile, ATornLastRowIsSkippedAndNeverGluedToTheNext) {
   auto second = Open();
   EXPECT_FALSE(second->Holds("5.6.7.8", false, kNoon, 30));
   ASSERT_TRUE(second->Append(Row("9.9.9.9", kNoon)));
-  std::vector<std::string> addresses;
-  for (const LedgerRow& r : Open()->ReadRows()) addresses.push_back(r.address);
-  EXPECT_EQ(addresses, (std::vector<std::string>{"1.2.3.4", "9.9.9.9"}));
+  EXPECT_EQ(AddressesInTheFile(), (std::vector<std::string>{"1.2.3.4", "9.9.9.9"}));
   EXPECT_NE(test::ReadFileBytes(Path()).find(torn + "\n2026"), std::string::npos);
 }
 
@@ -234,11 +261,30 @@ TEST_F(LedgerFile, TheWindowAndBothComparisonModes) {
   for (const Case& c : cases) EXPECT_EQ(next->Holds(c.address, c.threeGroups, c.now, c.days), c.held) << c.name;
 }
 
-TEST_F(LedgerFile, AnUnwritableFileIsReportedAndTheNextRowStartsOnItsOwnLine) {
+TEST_F(LedgerFile, RowsTheFileRefusesAreWrittenInTheirPlaceOnceItTakesRowsAgain) {
+  files_->locked = true;  // a spreadsheet has the file open from the start
+  auto ledger = Open();
+  EXPECT_FALSE(ledger->Append(Row("1.2.3.4", kNoon)));
+  EXPECT_TRUE(ledger->Holds("1.2.3.4", false, kNoon, 30));  // the filter knows it all the same
+  EXPECT_FALSE(std::filesystem::exists(Path()));
+  files_->locked = false;
+  ASSERT_TRUE(ledger->Append(Row("5.6.7.8", kNoon)));
+  files_->tearNext = true;  // a write cut short: half a row on the disk
+  EXPECT_FALSE(ledger->Append(Row("9.9.9.9", kNoon)));
+  ASSERT_TRUE(ledger->Append(Row("7.7.7.7", kNoon)));
+  EXPECT_EQ(AddressesInTheFile(), (std::vector<std::string>{"1.2.3.4", "5.6.7.8", "9.9.9.9", "7.7.7.7"}));
+  int64_t torn = 0;
+  const std::string text = test::ReadFileBytes(Path());
+  ParseLedger(text, &torn);
+  EXPECT_EQ(torn, 1);  // the half row, never glued to the next
+  EXPECT_EQ(text.find(kLedgerHeader), text.rfind(kLedgerHeader));
+}
+
+TEST_F(LedgerFile, AnUnwritableFileIsReportedAndTheAddressStillCounts) {
   std::filesystem::create_directory(Path());  // a folder where the file should be
   auto ledger = Open();
   EXPECT_FALSE(ledger->Append(Row("1.2.3.4", kNoon)));
-  EXPECT_FALSE(ledger->Holds("1.2.3.4", false, kNoon, 30));
+  EXPECT_TRUE(ledger->Holds("1.2.3.4", false, kNoon, 30));
 }
 
 }  // namespace
