@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bench/series.h"
+#include "control/report_page.h"
 #include "ledger/ledger.h"
 #include "platform/posix/files_posix.h"
 #include "support/file_bytes.h"
@@ -75,6 +76,20 @@ int main() {
     std::printf("lookup (%s): %.3f us each (address text made each time included), %d of %d held\n",
                 three ? "first three groups" : "whole address", ms * 1000.0 / kLookups, held, kLookups);
   }
+  // The report page over the whole file, as each of its reloads reads it.
+  {
+    rv::bench::Series page;
+    size_t bytes = 0;
+    for (int run = 0; run < 3; ++run) {
+      const auto start = std::chrono::steady_clock::now();
+      rv::LedgerView view{ledger->ReadRows(), 30, now};
+      bytes = rv::ReportPage(rv::ControlStatus{}, &view).size();
+      page.v.push_back(Ms(std::chrono::steady_clock::now() - start));
+    }
+    std::printf("report page (file read and page made): median %.0f ms, worst %.0f ms, %zu bytes\n", page.Median(),
+                page.Worst(), bytes);
+  }
+
   // The same lookup against indexes of 10,000 to 1,000,000 addresses: one
   // probe whatever the size.
   for (int size : {10000, 100000, 1000000}) {
