@@ -29,14 +29,6 @@ constexpr int64_t kRenewPauseMs = 3000;
 
 }  // namespace
 
-const char* ProtocolName(int32_t code) {
-  switch (code) {
-    case kL2tp: return "L2TP";
-    case kSstp: return "SSTP";
-    default: return "PPTP";
-  }
-}
-
 SessionControl::SessionControl(App& app, std::shared_ptr<LedgerUse> ledger)
     : app_(app),
       line_(app.config.edition == Edition::Dynamic ? Line::Dynamic : Line::Static),

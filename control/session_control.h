@@ -56,6 +56,4 @@ class SessionControl final : public LineControl {
 // user at start (empty: nothing).
 std::string StartScriptControl(App& app, std::shared_ptr<LedgerUse> ledger = nullptr);
 
-const char* ProtocolName(int32_t code);
-
 }  // namespace rv

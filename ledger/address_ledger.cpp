@@ -1,10 +1,5 @@
 #include "ledger/address_ledger.h"
 
-#include "control/session_control.h"
-#include "dynamic/duplicate_filter.h"
-#include "platform/files.h"
-#include "platform/platform.h"
-
 namespace rv {
 
 bool LedgerUse::RepeatGivesUp() {
@@ -36,26 +31,6 @@ LedgerRow LedgerRowOf(Line line, const AddressRecord& record) {
   row.repeat = record.repeat;
   row.tookMs = record.tookMs;
   return row;
-}
-
-LedgerStart StartLedger(App& app) {
-  FilesApi& files = *app.platform.files;
-  const std::string dir = app.config.programDir;
-  const LedgerSettings settings =
-      ParseLedgerSection(files.ReadWhole(dir + "\\" + kControlFileName, kMaxControlFileBytes + 1));
-  LedgerStart start;
-  start.notice = LedgerNotice(settings);
-  if (!settings.On()) return start;
-  auto ledger = std::make_unique<Ledger>(files, dir + "\\" + kLedgerFileName);
-  ledger->Load();
-  start.use = std::make_shared<LedgerUse>(std::move(ledger), settings);
-  std::shared_ptr<LedgerUse> use = start.use;
-  app.hooks.duplicateIpFilter = [use](App& a, const std::string& address) {
-    return DuplicateIpFilter(a, address, use.get());
-  };
-  for (Line line : {Line::Static, Line::Dynamic})
-    app.Session(line).SetAddressListener([use, line](const AddressRecord& record) { use->Record(line, record); });
-  return start;
 }
 
 }  // namespace rv

@@ -1,14 +1,12 @@
 #pragma once
-// The ledger as the running program uses it: read at start when
-// rovanta-control.ini turns it on, told of every address either line's
-// query finds, asked by the duplicate filter, and the count of repeats in a
-// row after which the dynamic line stops rotating.
+// The ledger as the running program uses it: told of every address either
+// line's query finds, asked by the duplicate filter, and the count of
+// repeats in a row after which the dynamic line stops rotating.
+// (control/ledger_start.h reads rovanta-control.ini and wires it in.)
 #include <atomic>
-#include <functional>
 #include <memory>
 #include <string>
 
-#include "control/control_file.h"
 #include "core/app.h"
 #include "ledger/ledger.h"
 
@@ -16,8 +14,8 @@ namespace rv {
 
 class LedgerUse {
  public:
-  LedgerUse(std::unique_ptr<Ledger> ledger, const LedgerSettings& settings)
-      : ledger_(std::move(ledger)), days_(settings.days), giveUpAfter_(settings.giveUpAfter) {}
+  LedgerUse(std::unique_ptr<Ledger> ledger, int days, int giveUpAfter)
+      : ledger_(std::move(ledger)), days_(days), giveUpAfter_(giveUpAfter) {}
 
   Ledger& ledger() { return *ledger_; }
   int days() const { return days_; }
@@ -52,16 +50,5 @@ std::string GiveUpText(int repeats);
 
 // The row of an address record of `line`.
 LedgerRow LedgerRowOf(Line line, const AddressRecord& record);
-
-struct LedgerStart {
-  std::shared_ptr<LedgerUse> use;  // null: the ledger is off
-  std::string notice;              // what to tell the user at start; empty: nothing
-};
-
-// Reads rovanta-control.ini's [Ledger] section; when it turns the ledger on,
-// loads rovanta-ledger.csv, has the duplicate filter consult it and has both
-// lines' addresses recorded in it (through each session's address listener,
-// which the control interface, started after, keeps calling).
-LedgerStart StartLedger(App& app);
 
 }  // namespace rv

@@ -15,7 +15,7 @@ using std::min;
 #include "app/startup.h"
 #include "core/app.h"
 #include "control/session_control.h"
-#include "ledger/address_ledger.h"
+#include "control/ledger_start.h"
 #include "core/notice_box.h"
 #include "backends/sandbox/sandbox_platform.h"
 #include "platform/win32/wide.h"

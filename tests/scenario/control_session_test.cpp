@@ -11,7 +11,8 @@
 
 #include "control/control_interface.h"
 #include "control/session_control.h"
-#include "ledger/address_ledger.h"
+#include "control/control_file.h"
+#include "control/ledger_start.h"
 #include "support/file_bytes.h"
 #include "support/dynamic_line.h"
 #include "support/raw_http.h"

@@ -3,7 +3,8 @@
 // verdict becomes a row, and GiveUpAfter stops the line's rotating.
 #include <gtest/gtest.h>
 
-#include "ledger/address_ledger.h"
+#include "control/control_file.h"
+#include "control/ledger_start.h"
 #include "support/dynamic_line.h"
 #include "support/file_bytes.h"
 
