@@ -1,6 +1,7 @@
 #include "control/control_file.h"
 
 #include <cctype>
+#include <map>
 
 #include "control/json.h"
 #include "platform/files.h"
@@ -126,35 +127,91 @@ bool WriteReplacing(FilesApi& files, const std::string& path, const std::string&
 
 }  // namespace
 
-ControlSettings ParseControlFile(std::string_view text) {
-  ControlSettings s;
-  if (text.size() > kMaxControlFileBytes) {
-    s.problems.push_back(std::string("文件大于 ").append(std::to_string(kMaxControlFileBytes / 1024)) +
-                         " KiB，没有读取。");
-    return s;
-  }
-  std::string_view enabled, port;
-  bool seenEnabled = false, seenPort = false, seenKey = false, seenCommand = false;
+namespace {
+
+// The first value of each name (lowercase) in the file's section `section`,
+// as the system's own profile reader takes them.
+std::map<std::string, std::string_view> SectionValues(std::string_view text, std::string_view section) {
+  std::map<std::string, std::string_view> values;
   bool inSection = false;
   for (const Line& line : Lines(text)) {
     const Entry entry = Read(text.substr(line.begin, line.end - line.begin));
-    if (entry.kind == Entry::Kind::Section) inSection = entry.name == "control";
-    if (entry.kind != Entry::Kind::Pair || !inSection) continue;
-    // The first of a name counts, as the system's own profile reader takes it.
-    const auto first = [&](bool& seen, auto& into) {
-      if (!seen) into = entry.value;
-      seen = true;
-    };
-    if (entry.name == "enabled") first(seenEnabled, enabled);
-    else if (entry.name == "port") first(seenPort, port);
-    else if (entry.name == "key") first(seenKey, s.key);
-    else if (entry.name == "onnewaddress") first(seenCommand, s.onNewAddress);
+    if (entry.kind == Entry::Kind::Section) inSection = entry.name == section;
+    if (entry.kind == Entry::Kind::Pair && inSection) values.emplace(entry.name, entry.value);
   }
+  return values;
+}
+
+std::string_view ValueOf(const std::map<std::string, std::string_view>& values, const std::string& name) {
+  const auto it = values.find(name);
+  return it == values.end() ? std::string_view() : it->second;
+}
+
+std::string Notice(const char* what, const std::vector<std::string>& problems) {
+  if (problems.empty()) return {};
+  std::string text = std::string(kControlFileName) + what;
+  for (const std::string& problem : problems) text += "\r\n" + problem;
+  return text;
+}
+
+std::string TooBig() {
+  return std::string("文件大于 ").append(std::to_string(kMaxControlFileBytes / 1024)) + " KiB，没有读取。";
+}
+
+// A whole number from 0 to `most`, digits only; empty: `fallback`; -1 for
+// anything else.
+int Count(std::string_view value, int fallback, int most) {
+  if (value.empty()) return fallback;
+  if (value.size() > 9) return -1;
+  int n = 0;
+  for (char c : value) {
+    if (c < '0' || c > '9') return -1;
+    n = n * 10 + (c - '0');
+  }
+  return n <= most ? n : -1;
+}
+
+}  // namespace
+
+ControlSettings ParseControlFile(std::string_view text) {
+  ControlSettings s;
+  if (text.size() > kMaxControlFileBytes) {
+    s.problems.push_back(TooBig());
+    return s;
+  }
+  const auto values = SectionValues(text, "control");
+  const std::string_view enabled = ValueOf(values, "enabled");
+  s.key = std::string(ValueOf(values, "key"));
+  s.onNewAddress = std::string(ValueOf(values, "onnewaddress"));
   const int on = Switch(enabled);
   if (on == 0) s.problems.push_back("Enabled=" + Shown(enabled) + " 应为 1（开启）或 0（关闭）。");
   s.enabled = on == 1;
-  if (s.enabled) Check(s, port);
+  if (s.enabled) Check(s, ValueOf(values, "port"));
   return s;
+}
+
+LedgerSettings ParseLedgerSection(std::string_view text) {
+  LedgerSettings s;
+  if (text.size() > kMaxControlFileBytes) return s;  // the control section's notice says so
+  const auto values = SectionValues(text, "ledger");
+  const std::string_view enabled = ValueOf(values, "enabled");
+  const int on = Switch(enabled);
+  if (on == 0) s.problems.push_back("[Ledger] Enabled=" + Shown(enabled) + " 应为 1（开启）或 0（关闭）。");
+  s.enabled = on == 1;
+  if (!s.enabled) return s;
+  const std::string_view days = ValueOf(values, "days"), giveUp = ValueOf(values, "giveupafter");
+  s.days = Count(days, kDefaultLedgerDays, kMaxLedgerDays);
+  if (s.days < 0)
+    s.problems.push_back("Days=" + Shown(days) + " 应为 0 到 " + std::to_string(kMaxLedgerDays) + " 之间的整数。");
+  s.giveUpAfter = Count(giveUp, 0, kMaxGiveUpAfter);
+  if (s.giveUpAfter < 0)
+    s.problems.push_back("GiveUpAfter=" + Shown(giveUp) + " 应为 0 到 " + std::to_string(kMaxGiveUpAfter) +
+                         " 之间的整数。");
+  return s;
+}
+
+std::string LedgerNotice(const LedgerSettings& settings) {
+  return Notice("：IP 记录簿没有开启。", settings.problems);
 }
 
 std::string WithControlKey(std::string_view text, std::string_view key) {
@@ -212,10 +269,7 @@ ControlSettings LoadControlFile(FilesApi& files, const std::string& programDir, 
 }
 
 std::string ControlFileNotice(const ControlSettings& settings) {
-  if (settings.problems.empty()) return {};
-  std::string text = std::string(kControlFileName) + "：控制接口没有开启。";
-  for (const std::string& problem : settings.problems) text += "\r\n" + problem;
-  return text;
+  return Notice("：控制接口没有开启。", settings.problems);
 }
 
 }  // namespace rv

@@ -7,6 +7,13 @@
 //   Key=...               16 to 256 visible ASCII characters; missing or shorter:
 //                         a random 128-bit key is made at start and written here
 //   OnNewAddress=         a command line started after each verified new address
+// and the address ledger (rovanta-ledger.csv):
+//   [Ledger]
+//   Enabled=1             as above; off unless it says 1
+//   Days=30               0 to 36500: how long an address counts as used;
+//                         0: only the results log counts; empty or missing: 30
+//   GiveUpAfter=0         0 to 1000000: stop rotating after so many repeats
+//                         in a row; 0: redial for ever
 // Names and the section are matched without regard to case; the first of a
 // name counts; lines starting with ';' or '#' are comments. A value that
 // breaks these rules keeps the interface off and is said in a notice.
@@ -40,6 +47,25 @@ struct ControlSettings {
 };
 
 ControlSettings ParseControlFile(std::string_view text);
+
+inline constexpr int kDefaultLedgerDays = 30;
+inline constexpr int kMaxLedgerDays = 36500;
+inline constexpr int kMaxGiveUpAfter = 1000000;
+
+struct LedgerSettings {
+  bool enabled = false;
+  int days = kDefaultLedgerDays;
+  int giveUpAfter = 0;
+  // One sentence for each value that breaks the rules; any keeps the ledger off.
+  std::vector<std::string> problems;
+
+  bool On() const { return enabled && problems.empty(); }
+};
+
+LedgerSettings ParseLedgerSection(std::string_view text);
+// What the program tells the user at start when the section keeps the
+// ledger off; empty when it has nothing to say.
+std::string LedgerNotice(const LedgerSettings& settings);
 
 // The file's text with its Key set to `key`: the first Key line of the
 // section replaced, or one added after the section's last line; every other

@@ -1,10 +1,12 @@
 #include "control/control_routes.h"
 
 #include <cctype>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
 #include "control/json.h"
+#include "control/report_page.h"
 
 namespace rv {
 
@@ -98,6 +100,34 @@ std::string AddressesJson(const std::vector<AddressRow>& rows) {
   return json::Array(items);
 }
 
+std::string LedgerJson(const std::vector<LedgerRow>& rows, int64_t sinceSeconds) {
+  std::vector<std::string> items;
+  for (const LedgerRow& r : rows) {
+    if (ClockSeconds(r.time) < sinceSeconds) continue;
+    items.push_back(json::Object()
+                        .Add("time", IsoTime(r.time))
+                        .Add("edition", r.edition)
+                        .Add("server", r.server)
+                        .Add("city", r.city)
+                        .Add("protocol", r.protocol)
+                        .Add("address", r.address)
+                        .Add("region", r.region)
+                        .Add("verdict", r.repeat ? "repeat" : "new")
+                        .Add("took_ms", r.tookMs)
+                        .Text());
+  }
+  return json::Array(items);
+}
+
+LoopbackReply LedgerCsv(const std::vector<LedgerRow>& rows) {
+  LoopbackReply reply;
+  reply.contentType = "text/csv; charset=utf-8";
+  reply.body = "\xEF\xBB\xBF" + std::string(kLedgerHeader) + "\r\n";
+  for (const LedgerRow& r : rows) reply.body += LedgerLine(r);
+  reply.headers.emplace_back("Content-Disposition", std::string("attachment; filename=\"") + kLedgerFileName + "\"");
+  return reply;
+}
+
 // The answer of a connect or rotation; an error status the line gave without
 // words gets the words of its kind.
 LoopbackReply AnswerReply(const RotationAnswer& a) {
@@ -143,6 +173,7 @@ struct Route {
 constexpr Route kRoutes[] = {
     {"/v1/status", "GET", false},   {"/v1/servers", "GET", false},  {"/v1/addresses", "GET", false},
     {"/v1/rotate", "POST", true},   {"/v1/connect", "POST", true},  {"/v1/disconnect", "POST", false},
+    {"/v1/ledger", "GET", false},   {"/v1/ledger.csv", "GET", false}, {"/", "GET", false},
 };
 
 }  // namespace
@@ -177,9 +208,16 @@ LoopbackReply ControlRoutes::Guard(const LoopbackRequest& request) const {
   const std::optional<std::string> host = request.Header("Host");
   if (request.HeaderCount("Host") != 1 || !HostAllowed(*host))
     return ErrorReply(403, "the Host header must be 127.0.0.1 or localhost");
+  LoopbackReply refused;
+  if (request.path == "/") {
+    // The report page is opened by typing its address: the key comes in it.
+    const std::optional<std::string> given = request.QueryValue("key");
+    if (!given) return ErrorReply(401, "no key: open /?key=KEY with the Key of rovanta-control.ini");
+    if (!SameKey(key_, *given)) return ErrorReply(401, "the key is wrong");
+    return LoopbackReply{0, {}, {}, {}};
+  }
   const std::string authorization = request.HeaderCount("Authorization") == 1 ? *request.Header("Authorization") : "";
   const std::optional<std::string_view> token = BearerToken(authorization);
-  LoopbackReply refused;
   if (!token)
     refused = ErrorReply(401, "no key: send the header \"Authorization: Bearer KEY\" with the Key of rovanta-control.ini");
   else if (!SameKey(key_, *token))
@@ -188,6 +226,33 @@ LoopbackReply ControlRoutes::Guard(const LoopbackRequest& request) const {
     return LoopbackReply{0, {}, {}, {}};
   refused.headers.emplace_back("WWW-Authenticate", "Bearer");
   return refused;
+}
+
+LoopbackReply ControlRoutes::LedgerReply(const LoopbackRequest& request) {
+  int64_t since = INT64_MIN;
+  if (const std::optional<std::string> given = request.QueryValue("since")) {
+    std::string text = *given;
+    // A "+" the caller did not escape arrives as a space.
+    if (text.size() == 25 && text[19] == ' ') text[19] = '+';
+    const std::optional<LocalTime> time = ParseIsoTime(text);
+    if (!time) return ErrorReply(400, "since must be a time like 2026-12-13T14:05:09+08:00");
+    since = ClockSeconds(*time);
+  }
+  const std::optional<LedgerView> ledger = line_.Ledger();
+  if (!ledger) return ErrorReply(404, "the address ledger is off: turn it on in [Ledger] of rovanta-control.ini");
+  if (request.path == "/v1/ledger.csv") return LedgerCsv(ledger->rows);
+  return Json(LedgerJson(ledger->rows, since));
+}
+
+LoopbackReply ControlRoutes::ReportReply() {
+  const std::optional<LedgerView> ledger = line_.Ledger();
+  LoopbackReply reply;
+  reply.contentType = "text/html; charset=utf-8";
+  reply.body = ReportPage(line_.Status(), ledger ? &*ledger : nullptr);
+  // The page only shows: no script, nothing loaded from anywhere.
+  reply.headers.emplace_back("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'");
+  reply.headers.emplace_back("Cache-Control", "no-store");
+  return reply;
 }
 
 LoopbackReply ControlRoutes::Handle(const LoopbackRequest& request) {
@@ -215,6 +280,8 @@ LoopbackReply ControlRoutes::Handle(const LoopbackRequest& request) {
     return Json(ServersJson(*rows));
   }
   if (route->path == "/v1/addresses") return Json(AddressesJson(line_.Addresses()));
+  if (route->path == "/") return ReportReply();
+  if (route->path == "/v1/ledger" || route->path == "/v1/ledger.csv") return LedgerReply(request);
   if (route->path == "/v1/rotate") return AnswerReply(gate_.Rotate(options.timeoutS));
   if (route->path == "/v1/connect") return AnswerReply(gate_.Connect(options.timeoutS));
   const RotationAnswer stopped = gate_.Disconnect();

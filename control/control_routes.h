@@ -4,11 +4,15 @@
 //        the interface's port or none): a web page in a browser must not
 //        drive the line, neither directly nor through a name that resolves
 //        to this machine;
-//   401  no "Authorization: Bearer KEY" with the file's key;
+//   401  no "Authorization: Bearer KEY" with the file's key (for the report
+//        page, no ?key=KEY: a browser cannot add a header to a typed address);
 //   404  an unknown route, 405 a known route with another method;
 //   413  a body over 64 KiB; 400 malformed JSON or a bad parameter.
 // Every error answer is {"error": "..."} in plain words.
 //   GET  /v1/status, /v1/servers, /v1/addresses
+//   GET  /v1/ledger[?since=2026-12-13T14:05:09+08:00] the address ledger's rows
+//        as JSON (404 while it is off), /v1/ledger.csv the same as the file
+//   GET  /?key=KEY  the report page (control/report_page.h), read-only
 //   POST /v1/rotate, /v1/connect (optional {"timeout_s": 5..600}, default 120),
 //        /v1/disconnect
 #include <atomic>
@@ -40,6 +44,8 @@ class ControlRoutes {
 
  private:
   LoopbackReply Guard(const LoopbackRequest& request) const;
+  LoopbackReply LedgerReply(const LoopbackRequest& request);
+  LoopbackReply ReportReply();
   bool HostAllowed(const std::string& host) const;
 
   LineControl& line_;

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "ledger/ledger.h"
+
 namespace rv {
 
 struct ControlStatus {
@@ -50,6 +52,12 @@ struct AddressRow {
   bool rejected = false;  // the duplicate filter turned it away
 };
 
+struct LedgerView {
+  std::vector<LedgerRow> rows;
+  int days = 0;
+  LocalTime now{};
+};
+
 class LineControl {
  public:
   virtual ~LineControl() = default;
@@ -67,6 +75,9 @@ class LineControl {
   virtual std::optional<std::vector<ServerRow>> Servers() = 0;
   // The addresses this run has logged, oldest first.
   virtual std::vector<AddressRow> Addresses() = 0;
+  // The address ledger's rows, oldest first, its reuse window and the
+  // time now; none when the ledger is off.
+  virtual std::optional<LedgerView> Ledger() { return std::nullopt; }
 };
 
 // A verified new address, as the OnNewAddress command is told of it.

@@ -11,6 +11,7 @@
 #include "dynamic/dynamic_connect.h"
 #include "dynamic/reconnect.h"
 #include "dynamic/server_columns.h"
+#include "ledger/address_ledger.h"
 #include "supervision/connect_flow.h"
 #include "supervision/disconnect.h"
 
@@ -28,25 +29,11 @@ constexpr int64_t kRenewPauseMs = 3000;
 
 }  // namespace
 
-std::string IsoTime(const LocalTime& t) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d+08:00", t.year, t.month, t.day, t.hour, t.minute,
-                t.second);
-  return text;
-}
-
-const char* ProtocolName(int32_t code) {
-  switch (code) {
-    case kL2tp: return "L2TP";
-    case kSstp: return "SSTP";
-    default: return "PPTP";
-  }
-}
-
-SessionControl::SessionControl(App& app)
+SessionControl::SessionControl(App& app, std::shared_ptr<LedgerUse> ledger)
     : app_(app),
       line_(app.config.edition == Edition::Dynamic ? Line::Dynamic : Line::Static),
-      session_(app.Session(line_)) {}
+      session_(app.Session(line_)),
+      ledger_(std::move(ledger)) {}
 
 ControlStatus SessionControl::Status() {
   const LineStatus s = session_.Status();
@@ -105,6 +92,11 @@ std::vector<AddressRow> SessionControl::Addresses() {
   for (const AddressRecord& r : session_.Addresses())
     rows.push_back(AddressRow{IsoTime(r.at), r.address, r.region, r.server, r.repeat});
   return rows;
+}
+
+std::optional<LedgerView> SessionControl::Ledger() {
+  if (!ledger_) return std::nullopt;
+  return LedgerView{ledger_->ledger().ReadRows(), ledger_->days(), app_.rt().LocalNow()};
 }
 
 std::optional<NewAddress> SessionControl::NewAddressOf(const AddressRecord& record) {
@@ -190,6 +182,7 @@ RotationAnswer SessionControl::AwaitVerifiedAddress(int64_t startMs, int64_t dea
                                                     const std::string& previous, uint64_t dialBefore) {
   Runtime& rt = app_.rt();
   int repeats = 0;
+  const int64_t giveUps = ledger_ ? ledger_->GiveUps() : 0;
   for (uint64_t news = session_.NewsSeq();; news = session_.NewsSeq()) {
     const std::vector<AddressRecord> records = session_.Addresses();
     repeats = 0;
@@ -214,6 +207,14 @@ RotationAnswer SessionControl::AwaitVerifiedAddress(int64_t startMs, int64_t dea
       answer.repeatsRejected = repeats;
       return answer;
     }
+    if (ledger_ && ledger_->GiveUps() != giveUps) {
+      RotationAnswer gaveUp = Refused(503, "gave up after " + std::to_string(ledger_->giveUpAfter()) +
+                                               " repeated addresses in a row: the provider's address pool seems "
+                                               "used up; try again later (" +
+                                               GiveUpText(ledger_->giveUpAfter()) + ")");
+      gaveUp.repeatsRejected = repeats;
+      return gaveUp;
+    }
     if (session_.CurrentDialId() != dialBefore && session_.State() == LineState::Dialing &&
         session_.Dial() == DialProgress::Failed)
       return Refused(503, "the service failed the dial: " + TrimSpaces(app_.Window(line_).Text(ctl::kMessageLine)));
@@ -228,15 +229,16 @@ RotationAnswer SessionControl::AwaitVerifiedAddress(int64_t startMs, int64_t dea
   return late;
 }
 
-std::string StartScriptControl(App& app) {
-  auto* line = new SessionControl(app);
+std::string StartScriptControl(App& app, std::shared_ptr<LedgerUse> ledger) {
+  auto* line = new SessionControl(app, ledger);
   ControlStart start = StartControlInterface(app, *line);
   if (!start.control) {
     delete line;
     return start.notice;
   }
   ControlInterface* control = start.control.release();
-  app.Session(line->line()).SetAddressListener([line, control](const AddressRecord& record) {
+  app.Session(line->line()).SetAddressListener([line, control, ledger](const AddressRecord& record) {
+    if (ledger) ledger->Record(line->line(), record);
     if (std::optional<NewAddress> address = line->NewAddressOf(record)) control->OnVerifiedAddress(*address);
   });
   return start.notice;

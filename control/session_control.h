@@ -2,6 +2,7 @@
 // The control interface's line: the session of the line the program
 // presents, driven through the same flows as the window's buttons and read
 // through its typed state, never through the window's texts.
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,9 +12,11 @@
 
 namespace rv {
 
+class LedgerUse;
+
 class SessionControl final : public LineControl {
  public:
-  explicit SessionControl(App& app);
+  explicit SessionControl(App& app, std::shared_ptr<LedgerUse> ledger = nullptr);
   Line line() const { return line_; }
 
   ControlStatus Status() override;
@@ -22,6 +25,7 @@ class SessionControl final : public LineControl {
   RotationAnswer Disconnect() override;
   std::optional<std::vector<ServerRow>> Servers() override;
   std::vector<AddressRow> Addresses() override;
+  std::optional<LedgerView> Ledger() override;
 
   // Every verified new address of the line (a rotation's, a connect's, a
   // cycle's): what the OnNewAddress command is told.
@@ -41,16 +45,15 @@ class SessionControl final : public LineControl {
   App& app_;
   const Line line_;
   LineSession& session_;
+  std::shared_ptr<LedgerUse> ledger_;  // null: the address ledger is off
 };
 
 // Starts the control interface when rovanta-control.ini turns it on, over
 // the line the program presents; it lives as long as the process, and every
-// verified new address starts the OnNewAddress command. Returns what to tell
-// the user at start (empty: nothing).
-std::string StartScriptControl(App& app);
-
-// "2026-12-13T14:05:09+08:00": the program's users keep China's time.
-std::string IsoTime(const LocalTime& t);
-const char* ProtocolName(int32_t code);
+// verified new address starts the OnNewAddress command. With the address
+// ledger on, its line's addresses still go into the ledger, and a rotation
+// the ledger's GiveUpAfter ends is answered 503. Returns what to tell the
+// user at start (empty: nothing).
+std::string StartScriptControl(App& app, std::shared_ptr<LedgerUse> ledger = nullptr);
 
 }  // namespace rv

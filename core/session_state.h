@@ -13,6 +13,14 @@ namespace rv {
 
 // Tunnel type codes, written unchanged as the entry's VPN strategy.
 enum VpnProtocol : int32_t { kPptp = 1, kL2tp = 3, kSstp = 5 };
+// "PPTP", "L2TP" or "SSTP", as the control interface and the ledger name them.
+inline const char* ProtocolName(int32_t code) {
+  switch (code) {
+    case kL2tp: return "L2TP";
+    case kSstp: return "SSTP";
+    default: return "PPTP";
+  }
+}
 
 class DialupKit;
 class AdapterToolkit;

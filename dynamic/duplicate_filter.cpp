@@ -5,6 +5,7 @@
 #include "core/controls.h"
 #include "core/message_line.h"
 #include "dynamic/reconnect.h"
+#include "ledger/address_ledger.h"
 #include "vpn/vpn.h"
 
 namespace rv {
@@ -48,7 +49,7 @@ bool LogHolds(std::string_view log, std::string_view key, DuplicateMode mode) {
   return false;
 }
 
-bool DuplicateIpFilter(App& app, const std::string& address) {
+bool DuplicateIpFilter(App& app, const std::string& address, LedgerUse* ledger) {
   Form& w = app.DynamicWindow();
   if (!w.Checked(ctl::kDuplicateFilter)) return false;
   const DuplicateMode mode =
@@ -57,12 +58,21 @@ bool DuplicateIpFilter(App& app, const std::string& address) {
   app.state.duplicateKey.Set(key);
   // One look at the log as it is now, without copying its megabytes; other
   // workers may append to it.
-  if (!w.ReadText(ctl::kResultsLog, [&key, mode](std::string_view log) { return LogHolds(log, key, mode); }))
+  const bool inLog =
+      w.ReadText(ctl::kResultsLog, [&key, mode](std::string_view log) { return LogHolds(log, key, mode); });
+  if (!inLog && !(ledger && ledger->Holds(address, mode == DuplicateMode::FirstThreeGroups, app.rt().LocalNow())))
     return false;
   const std::string text = "本次IP：" + address +
                            (mode == DuplicateMode::FirstThreeGroups ? "【前三段】" : "") +
                            "为重复IP，正在为您断开，重新连接获取新IP...";
   Report(app, Line::Dynamic, text, "\r\n" + text + "\r\n");
+  if (ledger && ledger->RepeatGivesUp()) {
+    // The provider keeps handing out used addresses: redialing on would
+    // only hammer it. The line stays as it is until the user acts.
+    const std::string giveUp = GiveUpText(ledger->giveUpAfter());
+    Report(app, Line::Dynamic, giveUp, giveUp + "\r\n");
+    return true;
+  }
   LineSession& session = app.Session(Line::Dynamic);
   WorkerBinding* binding = CurrentBinding();
   if (binding && &binding->session() == &session) {

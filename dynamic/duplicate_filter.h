@@ -21,9 +21,14 @@ std::string DuplicateKey(std::string_view address, DuplicateMode mode);
 // 11.2.3.45. The empty key is never found.
 bool LogHolds(std::string_view log, std::string_view key, DuplicateMode mode);
 
+class LedgerUse;
+
 // The hook the address query calls with each new dynamic-line address:
 // true when it was a duplicate and has been dealt with (its line logged,
-// a reconnect started unless the line is being stopped).
-bool DuplicateIpFilter(App& app, const std::string& address);
+// a reconnect started unless the line is being stopped). With the address
+// ledger on, an address it holds from its reuse window is a duplicate too,
+// and after its GiveUpAfter duplicates in a row the line stops rotating
+// (said in the message line and the log) instead of reconnecting.
+bool DuplicateIpFilter(App& app, const std::string& address, LedgerUse* ledger = nullptr);
 
 }  // namespace rv

@@ -23,6 +23,10 @@ class FilesApi {
   // Moves `from` over `to` in one step. False, leaving both as they were,
   // when `to` is read-only or held open by another writer.
   virtual bool Replace(const std::string& from, const std::string& to) = 0;
+  // Adds `bytes` at the end of the file (made when missing) and has them on
+  // the disk before it returns, so a crash later loses none of them. False
+  // when any step fails; a failed append may leave part of `bytes` written.
+  virtual bool Append(const std::string& path, std::string_view bytes) = 0;
 };
 
 }  // namespace rv

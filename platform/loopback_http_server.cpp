@@ -70,6 +70,7 @@ LoopbackRequest HttplibServer::Translate(const httplib::Request& req) const {
   LoopbackRequest request;
   request.method = req.method;
   request.path = req.path;
+  for (const auto& [name, value] : req.params) request.query.emplace_back(name, value);
   for (const auto& [name, value] : req.headers)
     if (!AddedByLibrary(name)) request.headers.emplace_back(name, value);
   return request;
@@ -186,6 +187,12 @@ size_t LoopbackRequest::HeaderCount(std::string_view name) const {
 std::optional<std::string> LoopbackRequest::Header(std::string_view name) const {
   for (const auto& [key, value] : headers)
     if (SameName(key, name)) return value;
+  return std::nullopt;
+}
+
+std::optional<std::string> LoopbackRequest::QueryValue(std::string_view name) const {
+  for (const auto& [key, value] : query)
+    if (key == name) return value;
   return std::nullopt;
 }
 

@@ -18,6 +18,7 @@ using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
 struct LoopbackRequest {
   std::string method, path;  // the path without its query
   HttpHeaders headers;       // as sent, in order
+  HttpHeaders query;         // the query's names and values, decoded
   std::string body;
   bool bodyTooLarge = false;  // over the limit: `body` holds nothing
   bool bodyUnreadable = false;
@@ -25,6 +26,8 @@ struct LoopbackRequest {
   // How many headers of that name (any case) the request carries, and the first one's value.
   size_t HeaderCount(std::string_view name) const;
   std::optional<std::string> Header(std::string_view name) const;
+  // The first value of the query's `name` (matched exactly).
+  std::optional<std::string> QueryValue(std::string_view name) const;
 };
 
 struct LoopbackReply {

@@ -15,7 +15,7 @@ import sys
 # What each folder may include (besides the C++ and system headers). A folder
 # is named by its first path component, or its first two where a row for the
 # two exists (platform/win32 is not platform).
-SYSTEM = ["platform", "core", "vpn", "netenv", "iplookup", "supervision", "dynamic", "resources", "ui"]
+SYSTEM = ["platform", "core", "vpn", "netenv", "iplookup", "supervision", "dynamic", "resources", "ui", "ledger"]
 RULES = {
     "platform": ["platform"],
     "platform/posix": ["platform"],
@@ -27,10 +27,13 @@ RULES = {
     "vpn": ["platform", "core", "vpn"],
     "netenv": ["platform", "core", "vpn", "netenv"],
     "iplookup": ["platform", "core", "vpn", "iplookup"],
+    # The address ledger: its file, its index, and what the lines tell it.
+    "ledger": ["platform", "core", "ledger"],
     "supervision": ["platform", "core", "vpn", "netenv", "iplookup", "resources", "supervision"],
-    "dynamic": ["platform", "core", "vpn", "netenv", "iplookup", "supervision", "resources", "dynamic"],
+    "dynamic": ["platform", "core", "vpn", "netenv", "iplookup", "supervision", "resources", "ledger", "dynamic"],
     # The control interface for scripts drives the line from above the lines' own folders.
-    "control": ["platform", "core", "vpn", "netenv", "iplookup", "supervision", "dynamic", "resources", "control"],
+    "control": ["platform", "core", "vpn", "netenv", "iplookup", "supervision", "dynamic", "resources", "ledger",
+                "control"],
     "ui": SYSTEM,
     "ui/headless": ["platform", "core", "resources", "ui", "ui/headless"],
     "ui/skin_library": ["ui", "ui/skin_library"],

@@ -5,7 +5,8 @@ packages=(cmake ninja-build g++ make pkg-config googletest libgtest-dev libgmock
   libcurl4-openssl-dev libcpp-httplib-dev libssl-dev openssl
   mingw-w64 g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
   wine64 xvfb xauth x11-utils fonts-wqy-zenhei imagemagick zopfli python3 locales
-  patch xz-utils)
+  patch xz-utils
+  chromium-headless-shell)
 # scripts/fuzz.sh builds with clang and libFuzzer; the test command needs neither.
 if [ "${1:-}" = fuzz ]; then
   packages+=(clang libclang-rt-dev)

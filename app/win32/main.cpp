@@ -15,6 +15,7 @@ using std::min;
 #include "app/startup.h"
 #include "core/app.h"
 #include "control/session_control.h"
+#include "control/ledger_start.h"
 #include "core/notice_box.h"
 #include "backends/sandbox/sandbox_platform.h"
 #include "platform/win32/wide.h"
@@ -84,12 +85,15 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   app.forms.SetView(view);
   rv::StartProgram(app);
   rv::win32::StartTestSwitches(app);
-  // The control interface for scripts, when rovanta-control.ini turns it on.
-  const std::string controlNotice = rv::StartScriptControl(app);
+  // The address ledger and the control interface for scripts, when
+  // rovanta-control.ini turns them on.
+  const rv::LedgerStart ledger = rv::StartLedger(app);
+  const std::string controlNotice = rv::StartScriptControl(app, ledger.use);
   // Settings of sandbox.ini that were refused are said once the window is up.
   if (sandbox.enabled && !sandbox.notes.empty())
     rv::NoticeBox(app, rv::SandboxSettingsNotice(sandbox), std::nullopt, std::string("特别提示"));
   if (!controlNotice.empty()) rv::NoticeBox(app, controlNotice, std::nullopt, std::string("特别提示"));
+  if (!ledger.notice.empty()) rv::NoticeBox(app, ledger.notice, std::nullopt, std::string("特别提示"));
 
   MSG msg;
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) {

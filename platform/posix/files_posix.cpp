@@ -79,4 +79,12 @@ bool FilesPosix::Replace(const std::string& from, const std::string& to) {
   return std::rename(HostPath(from).c_str(), target.c_str()) == 0;
 }
 
+bool FilesPosix::Append(const std::string& path, std::string_view bytes) {
+  int fd = ::open(HostPath(path).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+  if (::close(fd) != 0) ok = false;
+  return ok;
+}
+
 }  // namespace rv

@@ -17,6 +17,7 @@ class FilesPosix final : public FilesApi {
   // A target without write permission counts as read-only, one another
   // writer holds locked (flock) as held open.
   bool Replace(const std::string& from, const std::string& to) override;
+  bool Append(const std::string& path, std::string_view bytes) override;
 
   // The host path of a program path: every "\\" becomes "/".
   static std::string HostPath(const std::string& path);

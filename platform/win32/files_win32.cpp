@@ -9,6 +9,20 @@
 
 namespace rv::win32 {
 
+namespace {
+
+bool WriteAll(HANDLE h, std::string_view bytes) {
+  while (!bytes.empty()) {
+    DWORD chunk = bytes.size() > 0x40000000u ? 0x40000000u : static_cast<DWORD>(bytes.size());
+    DWORD written = 0;
+    if (!WriteFile(h, bytes.data(), chunk, &written, nullptr) || written == 0) return false;
+    bytes.remove_prefix(written);
+  }
+  return true;
+}
+
+}  // namespace
+
 std::string FilesWin32::ProgramDir() {
   std::wstring path(MAX_PATH, L'\0');
   for (;;) {
@@ -29,13 +43,7 @@ bool FilesWin32::WriteWhole(const std::string& path, std::string_view bytes) {
   HANDLE h = CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;
-  bool ok = true;
-  while (ok && !bytes.empty()) {
-    DWORD chunk = bytes.size() > 0x40000000u ? 0x40000000u : static_cast<DWORD>(bytes.size());
-    DWORD written = 0;
-    ok = WriteFile(h, bytes.data(), chunk, &written, nullptr) && written > 0;
-    bytes.remove_prefix(written);
-  }
+  bool ok = WriteAll(h, bytes);
   if (!CloseHandle(h)) ok = false;
   return ok;
 }
@@ -70,6 +78,18 @@ bool FilesWin32::Replace(const std::string& from, const std::string& to) {
   const DWORD attributes = GetFileAttributesW(Wide(to).c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) return false;
   return MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+}
+
+bool FilesWin32::Append(const std::string& path, std::string_view bytes) {
+  // FILE_APPEND_DATA alone: every write lands at the end, whatever another
+  // reader does with the file meanwhile.
+  HANDLE h = CreateFileW(Wide(path).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  bool ok = WriteAll(h, bytes);
+  if (ok) ok = FlushFileBuffers(h) != 0;
+  if (!CloseHandle(h)) ok = false;
+  return ok;
 }
 
 }  // namespace rv::win32

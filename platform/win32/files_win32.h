@@ -11,6 +11,7 @@ class FilesWin32 final : public FilesApi {
   std::string ReadWhole(const std::string& path, size_t maxBytes) override;
   bool Remove(const std::string& path) override;
   bool Replace(const std::string& from, const std::string& to) override;
+  bool Append(const std::string& path, std::string_view bytes) override;
 };
 
 }  // namespace rv::win32

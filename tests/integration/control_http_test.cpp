@@ -118,7 +118,8 @@ TEST_F(ControlHttp, EveryRefusalHasItsStatusAndWordsAndDrivesNothing) {
        413, "the body is larger than 64 KiB"},
       {"an unknown route", test::Request("GET", "/v1/nothing", host + auth), 404, "no such route: /v1/nothing"},
       {"a trailing slash", test::Request("GET", "/v1/status/", host + auth), 404, "no such route: /v1/status/"},
-      {"the root", test::Request("GET", "/", host + auth), 404, "no such route: /"},
+      {"the root (the report page) without its key in the address", test::Request("GET", "/", host + auth), 401,
+       "no key: open /?key=KEY with the Key of rovanta-control.ini"},
       {"POST on a GET route", test::Request("POST", "/v1/status", host + auth), 405,
        "POST is not taken here; /v1/status takes GET"},
       {"GET on a POST route", test::Request("GET", "/v1/rotate", host + auth), 405,
@@ -205,6 +206,99 @@ TEST_F(ControlHttp, TheAnswersJson) {
   EXPECT_EQ(Send("GET", "/v1/addresses").body,
             "[{\"time\": \"2026-01-02 03:04:05\", \"address\": \"113.12.5.8\", \"region\": \"浙江\", \"server\": "
             "\"vpn7.example\", \"rejected\": true}]\n");
+}
+
+LedgerView TwoRowLedger() {
+  LedgerRow a;
+  a.time = {2026, 12, 13, 10, 0, 0};
+  a.edition = "dynamic";
+  a.server = "vpn7.example";
+  a.city = "杭州, 西湖";
+  a.protocol = "PPTP";
+  a.address = "113.12.5.8";
+  a.region = "浙江";
+  a.tookMs = 2100;
+  LedgerRow b = a;
+  b.time = {2026, 12, 13, 11, 30, 0};
+  b.address = "113.12.5.9";
+  b.city = "杭州";
+  b.repeat = true;
+  b.tookMs = 3400;
+  return LedgerView{{a, b}, 30, {2026, 12, 13, 12, 0, 0}};
+}
+
+TEST_F(ControlHttp, TheLedgerAsJsonAndCsv) {
+  const test::RawReply off = Send("GET", "/v1/ledger");
+  EXPECT_EQ(off.status, 404);
+  EXPECT_EQ(off.body, ErrorBody("the address ledger is off: turn it on in [Ledger] of rovanta-control.ini"));
+  line_.SetLedger(TwoRowLedger());
+  const std::string second =
+      "{\"time\": \"2026-12-13T11:30:00+08:00\", \"edition\": \"dynamic\", \"server\": \"vpn7.example\", \"city\": "
+      "\"杭州\", \"protocol\": \"PPTP\", \"address\": \"113.12.5.9\", \"region\": \"浙江\", \"verdict\": \"repeat\", "
+      "\"took_ms\": 3400}";
+  struct Case {
+    std::string path;
+    int status;
+    std::string body;
+  };
+  const std::vector<Case> cases = {
+      {"/v1/ledger?since=2026-12-13T11:30:00%2B08:00", 200, "[" + second + "]\n"},
+      {"/v1/ledger?since=2026-12-13T11:30:00+08:00", 200, "[" + second + "]\n"},  // "+" read as a space
+      {"/v1/ledger?since=2026-12-13T11:30:01%2B08:00", 200, "[]\n"},
+      {"/v1/ledger?since=yesterday", 400, ErrorBody("since must be a time like 2026-12-13T14:05:09+08:00")},
+  };
+  for (const Case& c : cases) {
+    const test::RawReply reply = Send("GET", c.path);
+    EXPECT_EQ(reply.status, c.status) << c.path;
+    EXPECT_EQ(reply.body, c.body) << c.path;
+  }
+  EXPECT_NE(Send("GET", "/v1/ledger").body.find("\"city\": \"杭州, 西湖\""), std::string::npos);
+  const test::RawReply csv = Send("GET", "/v1/ledger.csv");
+  EXPECT_EQ(csv.status, 200);
+  EXPECT_NE(csv.head.find("text/csv; charset=utf-8"), std::string::npos);
+  EXPECT_EQ(csv.body, "\xEF\xBB\xBF" + std::string(kLedgerHeader) +
+                          "\r\n2026-12-13T10:00:00+08:00,dynamic,vpn7.example,\"杭州, 西湖\",PPTP,113.12.5.8,浙江,new,2100"
+                          "\r\n2026-12-13T11:30:00+08:00,dynamic,vpn7.example,杭州,PPTP,113.12.5.9,浙江,repeat,3400\r\n");
+  EXPECT_EQ(Send("POST", "/v1/ledger").status, 405);
+}
+
+TEST_F(ControlHttp, TheReportPageTakesItsKeyInTheAddress) {
+  const std::string host = Host();
+  struct Case {
+    const char* name;
+    std::string request;
+    int status;
+  };
+  const std::vector<Case> cases = {
+      {"the key in the address", test::Request("GET", std::string("/?key=") + kKey, host), 200},
+      {"no key", test::Request("GET", "/", host), 401},
+      {"the header is not the page's key", test::Request("GET", "/", host + Auth()), 401},
+      {"a wrong key", test::Request("GET", "/?key=a-long-random-secreT", host), 401},
+      {"an Origin", test::Request("GET", std::string("/?key=") + kKey, host + "Origin: http://pages.example\r\n"), 403},
+      {"a foreign Host", test::Request("GET", std::string("/?key=") + kKey, "Host: pages.example\r\n"), 403},
+      {"the key in the address does not open the routes",
+       test::Request("GET", std::string("/v1/status?key=") + kKey, host), 401},
+  };
+  for (const Case& c : cases) EXPECT_EQ(test::RawHttp(port_, c.request).status, c.status) << c.name;
+
+  line_.SetStatus({"dynamic", "connected", "vpn7.example", "杭州", "PPTP", "Rovanta", "113.12.5.9", "浙江",
+                   "2026-12-13T11:29:00+08:00", 4, 3400});
+  for (bool withLedger : {false, true}) {
+    if (withLedger) line_.SetLedger(TwoRowLedger());
+    const test::RawReply page = test::RawHttp(port_, test::Request("GET", std::string("/?key=") + kKey, host));
+    ASSERT_EQ(page.status, 200);
+    EXPECT_NE(page.head.find("text/html; charset=utf-8"), std::string::npos);
+    EXPECT_NE(page.head.find("Content-Security-Policy: default-src 'none'"), std::string::npos);
+    EXPECT_NE(page.body.find("<meta http-equiv=\"refresh\" content=\"5\">"), std::string::npos);
+    EXPECT_NE(page.body.find("已连接"), std::string::npos);
+    EXPECT_EQ(page.body.find("<svg") != std::string::npos, withLedger);
+    EXPECT_EQ(page.body.find("IP 记录簿没有开启") == std::string::npos, withLedger);
+    if (!withLedger) continue;
+    EXPECT_NE(page.body.find("不同IP <b>2</b>"), std::string::npos);
+    EXPECT_NE(page.body.find("不同前三段 <b>1</b>"), std::string::npos);
+    EXPECT_NE(page.body.find("重复率 <b>50.0%</b>"), std::string::npos);
+    EXPECT_EQ(page.body.find("http://"), page.body.find("http://www.w3.org/2000/svg"));  // nothing fetched
+  }
 }
 
 TEST_F(ControlHttp, TheLinesErrorsKeepTheirStatus) {

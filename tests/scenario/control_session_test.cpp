@@ -11,6 +11,9 @@
 
 #include "control/control_interface.h"
 #include "control/session_control.h"
+#include "control/control_file.h"
+#include "control/ledger_start.h"
+#include "support/file_bytes.h"
 #include "support/dynamic_line.h"
 #include "support/raw_http.h"
 #include "support/static_line.h"
@@ -27,14 +30,16 @@ constexpr const char* kKey = "scenario-key-0123456789";
 // The interface of a World's program on a port of its own.
 class Served {
  public:
-  explicit Served(test::World& world) : world_(world), line_(world.app) {
+  explicit Served(test::World& world, std::shared_ptr<LedgerUse> ledger = nullptr)
+      : world_(world), line_(world.app, ledger) {
     ControlSettings settings;
     settings.enabled = true;
     settings.port = 0;
     settings.key = kKey;
     settings.onNewAddress = "notify";
     control_ = ControlInterface::Start(settings, line_, world.sched, world.process);
-    world.app.Session(line_.line()).SetAddressListener([this](const AddressRecord& record) {
+    world.app.Session(line_.line()).SetAddressListener([this, ledger](const AddressRecord& record) {
+      if (ledger) ledger->Record(line_.line(), record);
       if (auto address = line_.NewAddressOf(record)) control_->OnVerifiedAddress(*address);
     });
   }
@@ -171,6 +176,30 @@ TEST(ControlOverTheSession, ARotationDuringADialRenewsTheLine) {
   const std::string address = line.world.app.state.dynamicSession.Status().address;
   EXPECT_TRUE(Has(rotated, "\"address\": \"" + address + "\"")) << rotated.body;
   EXPECT_TRUE(Has(served.Look("/v1/status"), "\"state\": \"connected\""));
+}
+
+TEST(ControlOverTheSession, ARotationTheLedgerGivesUpOnAnswers503WithTheReason) {
+  DynamicLine line;
+  test::WriteFileBytes(line.world.programDir + "/" + kControlFileName, "[Ledger]\nEnabled=1\nGiveUpAfter=2\n");
+  const LedgerStart ledger = StartLedger(line.world.app);
+  ASSERT_TRUE(ledger.use);
+  line.world.app.state.dynamicServer.Set("10.20.0.7");
+  line.Click("选择框_启动过滤重复ip");
+  line.world.Run(0);
+  line.echo.SetPool({"60.1.0.1", "60.1.0.1"});  // then the same address for ever
+  Served served(line.world, ledger.use);
+  RawReply connected = served.Ask("POST", "/v1/connect", "{\"timeout_s\": 60}");
+  ASSERT_EQ(connected.status, 200) << connected.body;
+  RawReply rotated = served.Ask("POST", "/v1/rotate", "{\"timeout_s\": 300}");
+  EXPECT_EQ(rotated.status, 503) << rotated.body;
+  EXPECT_TRUE(Has(rotated, "gave up after 2 repeated addresses in a row")) << rotated.body;
+  EXPECT_TRUE(Has(rotated, "连续2次都是重复IP")) << rotated.body;
+  EXPECT_EQ(line.Message(), GiveUpText(2));
+  // The ledger holds the run's three addresses, as the control route shows.
+  RawReply rows = served.Look("/v1/ledger");
+  EXPECT_EQ(rows.status, 200);
+  EXPECT_TRUE(Has(rows, "\"verdict\": \"new\"")) << rows.body;
+  EXPECT_TRUE(Has(rows, "\"verdict\": \"repeat\"")) << rows.body;
 }
 
 TEST(ControlOverTheSession, RefusalsTimeOutsAndAFailedDial) {

@@ -19,6 +19,7 @@ class FakeLine final : public LineControl {
   void SetAnswer(RotationAnswer answer) { Locked([&] { answer_ = std::move(answer); }); }
   void SetServers(std::optional<std::vector<ServerRow>> rows) { Locked([&] { servers_ = std::move(rows); }); }
   void SetAddresses(std::vector<AddressRow> rows) { Locked([&] { addresses_ = std::move(rows); }); }
+  void SetLedger(std::optional<LedgerView> ledger) { Locked([&] { ledger_ = std::move(ledger); }); }
 
   ControlStatus Status() override {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -42,6 +43,10 @@ class FakeLine final : public LineControl {
   std::vector<AddressRow> Addresses() override {
     std::lock_guard<std::mutex> lock(mutex_);
     return addresses_;
+  }
+  std::optional<LedgerView> Ledger() override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return ledger_;
   }
 
   // Rotations and connects wait until Release (or a disconnect).
@@ -100,6 +105,7 @@ class FakeLine final : public LineControl {
   RotationAnswer answer_;
   std::optional<std::vector<ServerRow>> servers_;
   std::vector<AddressRow> addresses_;
+  std::optional<LedgerView> ledger_;
 };
 
 }  // namespace rv::test

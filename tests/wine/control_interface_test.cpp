@@ -26,13 +26,6 @@ std::string ControlFile(int port, const std::string& key, const std::string& hoo
          "\r\nOnNewAddress=" + hook + "\r\n";
 }
 
-// A port nobody listens on now.
-int FreePort() {
-  auto probe = LoopbackHttpServer::Start({0, 1, 1, 1, [](const LoopbackRequest&) { return LoopbackReply{}; },
-                                          [](int) { return LoopbackReply{}; }});
-  return probe ? probe->Port() : 0;
-}
-
 struct RvctlRun {
   std::optional<int> exit;
   std::string out, log;  // standard output; standard error with Wine's own words
@@ -137,18 +130,9 @@ TEST_F(ControlInterfaceUnderWine, CurlAndRvctlDriveTheStaticLine) {
 
   const std::string curl = "curl -s -H 'Authorization: Bearer " + std::string(kKey) + "' http://127.0.0.1:" +
                            std::to_string(port);
-  const auto run = [](const std::string& command) {
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-      char buffer[4096];
-      for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-      pclose(pipe);
-    }
-    return out;
-  };
-  EXPECT_NE(run(curl + "/v1/status").find("\"state\": \"idle\""), std::string::npos);
-  const std::string first = run(curl + "/v1/rotate -X POST -d '{\"timeout_s\": 60}'");
-  const std::string second = run(curl + "/v1/rotate -X POST -d '{\"timeout_s\": 60}'");
+  EXPECT_NE(CommandOutput(curl + "/v1/status").find("\"state\": \"idle\""), std::string::npos);
+  const std::string first = CommandOutput(curl + "/v1/rotate -X POST -d '{\"timeout_s\": 60}'");
+  const std::string second = CommandOutput(curl + "/v1/rotate -X POST -d '{\"timeout_s\": 60}'");
   std::vector<std::string> assigned;
   for (const auto& c : provider_.vpn().Connections())
     if (c.connectedMs >= 0) assigned.push_back(c.assigned.address);

@@ -15,6 +15,8 @@
 #include <fstream>
 #include <thread>
 
+#include "platform/loopback_http_server.h"
+
 extern char** environ;
 
 namespace rv::wine {
@@ -369,6 +371,22 @@ Rgb PixelOf(const std::string& picture, int x, int y) {
 std::string ArtifactDir() {
   fs::create_directories(ROVANTA_ARTIFACT_DIR);
   return ROVANTA_ARTIFACT_DIR;
+}
+
+std::string CommandOutput(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+    pclose(pipe);
+  }
+  return out;
+}
+
+int FreePort() {
+  auto probe = LoopbackHttpServer::Start({0, 1, 1, 1, [](const LoopbackRequest&) { return LoopbackReply{}; },
+                                          [](int) { return LoopbackReply{}; }});
+  return probe ? probe->Port() : 0;
 }
 
 bool PollUntil(const std::function<bool()>& done, int timeoutMs) {

@@ -107,6 +107,10 @@ std::string WindowsPath(const std::string& unixPath);
 std::string ArtifactDir();
 // Checks `done` every 100 ms until it holds (true) or timeoutMs have passed (false).
 bool PollUntil(const std::function<bool()>& done, int timeoutMs);
+// What a shell command prints on standard output (curl and the browser of the tests).
+std::string CommandOutput(const std::string& command);
+// A loopback port nobody listens on now.
+int FreePort();
 
 // Raw RGB bytes of an ImageMagick pipeline `args` (input and operators),
 // empty when convert fails.

@@ -1,0 +1,29 @@
+#pragma once
+// The control port's report page (GET /?key=KEY), for a browser: the line's
+// state, the last 50 addresses, addresses per hour and rotation times as
+// inline SVG charts, and over the ledger's reuse window the unique
+// addresses, unique first three groups and the repeat rate. Nothing on it is
+// fetched from elsewhere; it reloads itself every few seconds. Its figures
+// are formatted by hand, so the system's locale changes none of them.
+#include <string>
+
+#include "control/line_control.h"
+
+namespace rv {
+
+inline constexpr int kReportRefreshS = 5;
+inline constexpr size_t kReportLastAddresses = 50;
+
+// Figures over the reuse window (the last `days` days; the last day when
+// the window is 0).
+struct WindowFigures {
+  int64_t rows = 0, repeats = 0, uniqueAddresses = 0, uniqueThreeGroups = 0;
+};
+WindowFigures FiguresOf(const LedgerView& ledger);
+
+// "12.5%": a per-mille share with one decimal; "-" when there is nothing.
+std::string Percent(int64_t part, int64_t whole);
+
+std::string ReportPage(const ControlStatus& status, const LedgerView* ledger);
+
+}  // namespace rv

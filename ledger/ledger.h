@@ -1,0 +1,127 @@
+#pragma once
+// The address ledger, rovanta-ledger.csv beside the program: every address
+// the address query found, new or turned away as a repeat, kept across runs
+// so the duplicate filter can refuse an address used days ago. A spreadsheet
+// opens the file as it is: UTF-8 with a byte order mark, CR LF, a header.
+// Rows are appended and flushed one by one; a row torn by a crash is
+// skipped when the file is read, and the next row starts on a line of its own.
+#include <climits>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/runtime.h"
+
+namespace rv {
+
+class FilesApi;
+
+inline constexpr const char* kLedgerFileName = "rovanta-ledger.csv";
+inline constexpr std::string_view kLedgerHeader =
+    "time,edition,server,city,protocol,address,region,verdict,took_ms";
+inline constexpr int64_t kSecondsPerDay = 86400;
+
+struct LedgerRow {
+  LocalTime time{};
+  std::string edition, server, city, protocol, address, region;
+  bool repeat = false;
+  int64_t tookMs = 0;
+};
+
+// One row as the file holds it, CR LF included; a field with a comma, a
+// quote or a line break is quoted (line breaks become spaces first).
+std::string LedgerLine(const LedgerRow& row);
+// The rows of the file's text, oldest first: the byte order mark and the
+// header passed over; a row that does not end with CR LF (torn by a crash)
+// or does not parse is skipped. `skipped`, when given, counts those.
+std::vector<LedgerRow> ParseLedger(std::string_view text, int64_t* skipped = nullptr);
+
+// Seconds of a China-time clock reading since 1970-01-01 00:00 of the same
+// clock: only differences of two of them mean anything.
+int64_t ClockSeconds(const LocalTime& t);
+// "2026-12-13T14:05:09+08:00": the program's users keep China's time.
+std::string IsoTime(const LocalTime& t);
+// "2026-12-13T14:05:09+08:00" back into a clock reading; none when malformed.
+std::optional<LocalTime> ParseIsoTime(std::string_view text);
+
+// Newest times of 32-bit keys in one flat table with open addressing: a
+// million keys fill it without a million allocations, and a probe mostly
+// touches one cache line.
+class NewestByNumber {
+ public:
+  void Keep(uint32_t key, int64_t seconds);
+  std::optional<int64_t> Find(uint32_t key) const;
+  // Room for `keys` keys without growing on the way.
+  void Reserve(size_t keys);
+  size_t size() const { return used_; }
+
+ private:
+  struct Slot {
+    uint32_t key = 0;
+    int64_t seconds = kEmpty;
+  };
+  static constexpr int64_t kEmpty = INT64_MIN;
+  size_t SlotOf(uint32_t key) const;
+  void Resize(size_t slots);
+  std::vector<Slot> slots_;
+  size_t used_ = 0;
+};
+
+// The ledger's in-memory index: for each address and each first three
+// groups, the newest time it was seen. Looking one up costs one hash probe.
+class LedgerIndex {
+ public:
+  void Add(std::string_view address, int64_t seconds);
+  void Reserve(size_t addresses);
+  // The newest time of the address (threeGroups: of its first three groups).
+  std::optional<int64_t> Newest(std::string_view address, bool threeGroups) const;
+  size_t Addresses() const { return whole_.size() + otherWhole_.size(); }
+  size_t ThreeGroups() const { return three_.size() + otherThree_.size(); }
+
+ private:
+  // Dotted-quad addresses, the common case, are kept as numbers; anything
+  // else under its text.
+  NewestByNumber whole_, three_;
+  std::unordered_map<std::string, int64_t> otherWhole_, otherThree_;
+};
+
+// The ledger beside the program: read once at start, then appended to.
+// Safe to use from any thread.
+class Ledger {
+ public:
+  Ledger(FilesApi& files, std::string path) : files_(files), path_(std::move(path)) {}
+
+  // Reads the file into the index; a missing file is an empty ledger.
+  // Returns the rows read.
+  int64_t Load();
+  // Adds the row to the index and appends it to the file (made first with
+  // its byte order mark and header). False when the file cannot be written
+  // now (a spreadsheet that has it open locks it): the row is kept and
+  // written, in its place, before the next row that finds the file writable.
+  bool Append(const LedgerRow& row);
+  // Whether the address (or its first three groups) was seen within `days`
+  // days before `now`: a row exactly `days` days old still counts.
+  bool Holds(std::string_view address, bool threeGroups, const LocalTime& now, int days) const;
+  // The rows of the file as it is now (for the control routes and the report).
+  std::vector<LedgerRow> ReadRows() const;
+  const std::string& path() const { return path_; }
+
+ private:
+  FilesApi& files_;
+  const std::string path_;
+  mutable std::mutex mutex_;
+  LedgerIndex index_;
+  bool WritePending();
+
+  bool exists_ = false;
+  bool freshLine_ = true;  // the file ends with CR LF (or is empty)
+  bool unsure_ = false;    // an append failed: whether the file exists is unknown
+  std::deque<std::string> pending_;  // rows not written yet, oldest first
+};
+
+}  // namespace rv
