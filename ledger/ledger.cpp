@@ -154,11 +154,6 @@ bool ParseQuad(std::string_view address, uint32_t& out) {
   return p == end;
 }
 
-std::string_view FirstThree(std::string_view address) {
-  const size_t lastDot = address.rfind('.');
-  return lastDot == std::string_view::npos ? std::string_view() : address.substr(0, lastDot);
-}
-
 template <typename Key>
 void KeepNewest(std::unordered_map<Key, int64_t>& map, Key&& key, int64_t seconds) {
   auto [it, added] = map.try_emplace(std::forward<Key>(key), seconds);
@@ -173,6 +168,11 @@ std::optional<int64_t> Find(const Map& map, const Key& key) {
 }
 
 }  // namespace
+
+std::string_view FirstThreeGroups(std::string_view address) {
+  const size_t lastDot = address.rfind('.');
+  return lastDot == std::string_view::npos ? std::string_view() : address.substr(0, lastDot);
+}
 
 std::string IsoTime(const LocalTime& t) {
   char text[40];
@@ -287,7 +287,7 @@ void LedgerIndex::Add(std::string_view address, int64_t seconds) {
     return;
   }
   KeepNewest(otherWhole_, std::string(address), seconds);
-  const std::string_view three = FirstThree(address);
+  const std::string_view three = FirstThreeGroups(address);
   if (!three.empty()) KeepNewest(otherThree_, std::string(three), seconds);
 }
 
@@ -300,7 +300,7 @@ std::optional<int64_t> LedgerIndex::Newest(std::string_view address, bool threeG
   uint32_t quad = 0;
   if (ParseQuad(address, quad)) return threeGroups ? three_.Find(quad >> 8) : whole_.Find(quad);
   if (!threeGroups) return Find(otherWhole_, std::string(address));
-  const std::string_view three = FirstThree(address);
+  const std::string_view three = FirstThreeGroups(address);
   return three.empty() ? std::nullopt : Find(otherThree_, std::string(three));
 }
 

@@ -18,6 +18,9 @@ struct LedgerRow {
   int64_t tookMs = 0;
 };
 
+// The address up to its last dot ("1.2.3" of "1.2.3.4"); empty without a dot.
+std::string_view FirstThreeGroups(std::string_view address);
+
 // Seconds of a China-time clock reading since 1970-01-01 00:00 of the same
 // clock: only differences of two of them mean anything.
 int64_t ClockSeconds(const LocalTime& t);

@@ -7,10 +7,9 @@ namespace rv {
 
 namespace {
 
-std::string_view ThreeGroupsOf(std::string_view address) {
-  const size_t lastDot = address.rfind('.');
-  return lastDot == std::string_view::npos ? std::string_view() : address.substr(0, lastDot);
-}
+// The page counts the first three groups of any address with a dot (of
+// ".5" too, as "").
+bool HasThreeGroups(std::string_view address) { return address.find('.') != std::string_view::npos; }
 
 // The hour a second falls in (rounded down, before 1970 too).
 int64_t HourOf(int64_t seconds) { return seconds >= 0 ? seconds / 3600 : -((-seconds + 3599) / 3600); }
@@ -44,8 +43,7 @@ LedgerSummary SummaryOf(const std::vector<LedgerRow>& rows, int days, const Loca
     ++s.window.rows;
     s.window.repeats += r.repeat;
     addresses.insert(r.address);
-    const std::string_view three = ThreeGroupsOf(r.address);
-    if (!three.empty()) threeGroups.emplace(three);
+    if (HasThreeGroups(r.address)) threeGroups.emplace(FirstThreeGroups(r.address));
   }
   s.window.uniqueAddresses = static_cast<int64_t>(addresses.size());
   s.window.uniqueThreeGroups = static_cast<int64_t>(threeGroups.size());
@@ -82,14 +80,13 @@ void ReportRows::Count(const Held& h, int step) {
 void ReportRows::Add(int64_t seconds, std::string_view address, bool repeat) {
   if (seconds < floor_) return;
   Held h{seconds, Hold(addresses_, address), nullptr, repeat};
-  const std::string_view three = ThreeGroupsOf(address);
-  if (!three.empty()) h.threeGroups = Hold(threeGroups_, three);
-  // Rows come in time order but for a clock set back: those go in their place.
-  const auto at = std::upper_bound(held_.begin(), held_.end(), seconds,
-                                   [](int64_t s, const Held& other) { return s < other.seconds; });
-  held_.insert(at, h);
+  if (HasThreeGroups(address)) h.threeGroups = Hold(threeGroups_, FirstThreeGroups(address));
+  // Rows come in time order but for a clock set back (and in any order in
+  // a file made by hand): those are sorted into their place when next asked.
+  sorted_ = sorted_ && (held_.empty() || held_.back().seconds <= seconds);
+  held_.push_back(h);
   if (seconds >= countedFrom_) Count(h, 1);
-  else ++firstCounted_;
+  else if (sorted_) ++firstCounted_;
 }
 
 void ReportRows::AddLast(LedgerRow row) {
@@ -98,6 +95,13 @@ void ReportRows::AddLast(LedgerRow row) {
 }
 
 void ReportRows::CountFrom(int64_t from) {
+  if (!sorted_) {
+    std::sort(held_.begin(), held_.end(), [](const Held& a, const Held& b) { return a.seconds < b.seconds; });
+    firstCounted_ = static_cast<size_t>(
+        std::partition_point(held_.begin(), held_.end(), [this](const Held& h) { return h.seconds < countedFrom_; }) -
+        held_.begin());
+    sorted_ = true;
+  }
   while (firstCounted_ < held_.size() && held_[firstCounted_].seconds < from) Count(held_[firstCounted_++], -1);
   while (firstCounted_ > 0 && held_[firstCounted_ - 1].seconds >= from) Count(held_[--firstCounted_], 1);
   countedFrom_ = from;

@@ -76,8 +76,9 @@ class ReportRows {
 
   int64_t floor_;        // every row of the file from here on is held
   int64_t countedFrom_;  // those from here on are counted
-  std::deque<Held> held_;  // by time
-  size_t firstCounted_ = 0;  // held_[firstCounted_] is the first counted row
+  std::deque<Held> held_;  // by time, once sorted
+  bool sorted_ = true;
+  size_t firstCounted_ = 0;  // held_[firstCounted_] is the first counted row, once sorted
   Keys addresses_, threeGroups_;
   int64_t uniqueAddresses_ = 0, uniqueThreeGroups_ = 0;  // keys with rows counted
   std::unordered_map<int64_t, std::array<int64_t, 2>> hours_;  // counted new and repeat rows of each hour

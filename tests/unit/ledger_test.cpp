@@ -310,6 +310,7 @@ TEST_F(LedgerFile, TheReportPageFromMemoryIsThePageOfTheFileReadAfresh) {
 
   ASSERT_TRUE(ledger.Append(Row("10.0.1.1", {2026, 12, 13, 11, 30, 0}, true)));
   ASSERT_TRUE(ledger.Append(Row("fe80::1", {2026, 12, 13, 11, 40, 0})));
+  ASSERT_TRUE(ledger.Append(Row(".5", {2026, 12, 13, 11, 41, 0})));
   ASSERT_TRUE(ledger.Append(Row("1.2.3.4", {2026, 12, 1, 0, 0, 0})));  // a row from long before the window
   samePage("rows appended");
 
@@ -322,7 +323,7 @@ TEST_F(LedgerFile, TheReportPageFromMemoryIsThePageOfTheFileReadAfresh) {
   samePage("a row torn in the file");
   ASSERT_TRUE(ledger.Append(Row("172.16.0.3", {2026, 12, 13, 12, 0, 5})));
   f = samePage("the refused and torn rows written in their place");
-  EXPECT_EQ(f.rows, 44 + 5);
+  EXPECT_EQ(f.rows, 44 + 6);
 
   for (const LocalTime later : {LocalTime{2026, 12, 13, 23, 59, 59}, LocalTime{2026, 12, 14, 6, 0, 0},
                                 LocalTime{2026, 12, 15, 11, 40, 0}, LocalTime{2026, 12, 16, 12, 0, 0}}) {
