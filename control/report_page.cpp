@@ -25,7 +25,6 @@ std::string Html(std::string_view text) {
 
 std::string N(int64_t n) { return std::to_string(n); }
 
-
 const char* StateWords(const std::string& state) {
   if (state == "idle") return "未连接";
   if (state == "dialing") return "正在拨号";
