@@ -245,7 +245,7 @@ LoopbackReply ControlRoutes::LedgerReply(const LoopbackRequest& request) {
 }
 
 LoopbackReply ControlRoutes::ReportReply() {
-  const std::optional<LedgerView> ledger = line_.Ledger();
+  const std::optional<LedgerSummary> ledger = line_.LedgerReport();
   LoopbackReply reply;
   reply.contentType = "text/html; charset=utf-8";
   reply.body = ReportPage(line_.Status(), ledger ? &*ledger : nullptr);

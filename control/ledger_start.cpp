@@ -16,7 +16,8 @@ LedgerStart StartLedger(App& app) {
   start.notice = LedgerNotice(settings);
   if (!settings.On()) return start;
   auto ledger = std::make_unique<Ledger>(files, dir + "\\" + kLedgerFileName);
-  ledger->Load();
+  // The report page's rows are kept from a day before its window on.
+  ledger->Load(WindowStart(app.rt().LocalNow(), settings.days) - kSecondsPerDay);
   start.use = std::make_shared<LedgerUse>(std::move(ledger), settings.days, settings.giveUpAfter);
   std::shared_ptr<LedgerUse> use = start.use;
   app.hooks.duplicateIpFilter = [use](App& a, const std::string& address) {

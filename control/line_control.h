@@ -78,6 +78,13 @@ class LineControl {
   // The address ledger's rows, oldest first, its reuse window and the
   // time now; none when the ledger is off.
   virtual std::optional<LedgerView> Ledger() { return std::nullopt; }
+  // What the report page shows of the ledger; none when it is off. Made
+  // from all its rows unless the line keeps it in memory.
+  virtual std::optional<LedgerSummary> LedgerReport() {
+    const std::optional<LedgerView> view = Ledger();
+    if (!view) return std::nullopt;
+    return SummaryOf(view->rows, view->days, view->now);
+  }
 };
 
 // A verified new address, as the OnNewAddress command is told of it.

@@ -1,13 +1,11 @@
 #include "control/report_page.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 namespace rv {
 
 namespace {
 
-constexpr int kHours = 24;
 constexpr int kChartWidth = 720, kChartHeight = 180, kChartLeft = 44, kChartBottom = 24;
 
 std::string Html(std::string_view text) {
@@ -26,8 +24,6 @@ std::string Html(std::string_view text) {
 }
 
 std::string N(int64_t n) { return std::to_string(n); }
-
-int64_t WindowSeconds(const LedgerView& ledger) { return int64_t{std::max(ledger.days, 1)} * kSecondsPerDay; }
 
 const char* StateWords(const std::string& state) {
   if (state == "idle") return "未连接";
@@ -86,23 +82,14 @@ std::string Svg(const Bars& b) {
 }
 
 // New and repeat addresses in each of the last 24 hours, the current one last.
-Bars PerHour(const LedgerView& ledger) {
+Bars PerHour(const LedgerSummary& ledger) {
   Bars b;
   b.title = "每小时IP数";
-  b.values.assign(kHours, 0);
-  b.second.assign(kHours, 0);
-  LocalTime hourStart = ledger.now;
-  hourStart.minute = hourStart.second = 0;
-  const int64_t end = ClockSeconds(hourStart) + 3600;
-  for (const LedgerRow& r : ledger.rows) {
-    const int64_t ago = end - 1 - ClockSeconds(r.time);
-    if (ago < 0 || ago >= int64_t{kHours} * 3600) continue;
-    const size_t slot = static_cast<size_t>(kHours - 1 - ago / 3600);
-    (r.repeat ? b.second : b.values)[slot]++;
-  }
-  for (int i = 0; i < kHours; ++i) {
-    const int hour = ((ledger.now.hour - (kHours - 1 - i)) % 24 + 24) % 24;
-    b.labels.push_back(i % 3 == 2 || i == kHours - 1 ? N(hour) + "时" : "");
+  b.values.assign(ledger.newPerHour.begin(), ledger.newPerHour.end());
+  b.second.assign(ledger.repeatsPerHour.begin(), ledger.repeatsPerHour.end());
+  for (int i = 0; i < kReportHours; ++i) {
+    const int hour = ((ledger.now.hour - (kReportHours - 1 - i)) % 24 + 24) % 24;
+    b.labels.push_back(i % 3 == 2 || i == kReportHours - 1 ? N(hour) + "时" : "");
   }
   return b;
 }
@@ -151,22 +138,7 @@ std::string LastTable(const std::vector<LedgerRow>& last) {
 
 }  // namespace
 
-WindowFigures FiguresOf(const LedgerView& ledger) {
-  WindowFigures f;
-  const int64_t from = ClockSeconds(ledger.now) - WindowSeconds(ledger);
-  std::unordered_set<std::string> addresses, threeGroups;
-  for (const LedgerRow& r : ledger.rows) {
-    if (ClockSeconds(r.time) < from) continue;
-    ++f.rows;
-    f.repeats += r.repeat;
-    addresses.insert(r.address);
-    const size_t lastDot = r.address.rfind('.');
-    if (lastDot != std::string::npos) threeGroups.insert(r.address.substr(0, lastDot));
-  }
-  f.uniqueAddresses = static_cast<int64_t>(addresses.size());
-  f.uniqueThreeGroups = static_cast<int64_t>(threeGroups.size());
-  return f;
-}
+WindowFigures FiguresOf(const LedgerView& ledger) { return SummaryOf(ledger.rows, ledger.days, ledger.now).window; }
 
 std::string Percent(int64_t part, int64_t whole) {
   if (whole <= 0) return "-";
@@ -174,7 +146,7 @@ std::string Percent(int64_t part, int64_t whole) {
   return N(perMille / 10) + "." + N(perMille % 10) + "%";
 }
 
-std::string ReportPage(const ControlStatus& status, const LedgerView* ledger) {
+std::string ReportPage(const ControlStatus& status, const LedgerSummary* ledger) {
   std::string html =
       "<!DOCTYPE html><html lang=\"zh-CN\"><head><meta charset=\"utf-8\">"
       "<meta http-equiv=\"refresh\" content=\"" + N(kReportRefreshS) + "\">"
@@ -190,14 +162,14 @@ std::string ReportPage(const ControlStatus& status, const LedgerView* ledger) {
   html += "<h2>线路状态</h2>" + StatusTable(status);
   if (!ledger) return html + "<p>IP 记录簿没有开启（rovanta-control.ini 的 [Ledger] 中设 Enabled=1）。</p></body></html>";
 
-  const WindowFigures f = FiguresOf(*ledger);
+  const WindowFigures& f = ledger->window;
   html += "<h2>最近 " + N(std::max(ledger->days, 1)) + " 天</h2><p class=\"figures\">";
   html += "<span>不同IP <b>" + N(f.uniqueAddresses) + "</b></span>";
   html += "<span>不同前三段 <b>" + N(f.uniqueThreeGroups) + "</b></span>";
   html += "<span>重复率 <b>" + Percent(f.repeats, f.rows) + "</b>（" + N(f.repeats) + " / " + N(f.rows) + "）</span></p>";
 
-  const size_t count = std::min(kReportLastAddresses, ledger->rows.size());
-  const std::vector<LedgerRow> last(ledger->rows.end() - static_cast<std::ptrdiff_t>(count), ledger->rows.end());
+  const std::vector<LedgerRow>& last = ledger->last;
+  const size_t count = last.size();
   html += "<h2>每小时IP数（最近 24 小时）</h2>"
           "<p class=\"key\"><span style=\"background:#2f7ed8\"></span>新IP<span style=\"background:#e4572e\">"
           "</span>重复IP</p>" +

@@ -12,18 +12,14 @@
 namespace rv {
 
 inline constexpr int kReportRefreshS = 5;
-inline constexpr size_t kReportLastAddresses = 50;
 
-// Figures over the reuse window (the last `days` days; the last day when
-// the window is 0).
-struct WindowFigures {
-  int64_t rows = 0, repeats = 0, uniqueAddresses = 0, uniqueThreeGroups = 0;
-};
+// The figures over the reuse window of all the ledger's rows.
 WindowFigures FiguresOf(const LedgerView& ledger);
 
 // "12.5%": a per-mille share with one decimal; "-" when there is nothing.
 std::string Percent(int64_t part, int64_t whole);
 
-std::string ReportPage(const ControlStatus& status, const LedgerView* ledger);
+// The page; `ledger` null when the ledger is off.
+std::string ReportPage(const ControlStatus& status, const LedgerSummary* ledger);
 
 }  // namespace rv

@@ -99,6 +99,11 @@ std::optional<LedgerView> SessionControl::Ledger() {
   return LedgerView{ledger_->ledger().ReadRows(), ledger_->days(), app_.rt().LocalNow()};
 }
 
+std::optional<LedgerSummary> SessionControl::LedgerReport() {
+  if (!ledger_) return std::nullopt;
+  return ledger_->ledger().Summary(app_.rt().LocalNow(), ledger_->days());
+}
+
 std::optional<NewAddress> SessionControl::NewAddressOf(const AddressRecord& record) {
   if (record.repeat) return std::nullopt;
   NewAddress address;

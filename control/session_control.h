@@ -26,6 +26,7 @@ class SessionControl final : public LineControl {
   std::optional<std::vector<ServerRow>> Servers() override;
   std::vector<AddressRow> Addresses() override;
   std::optional<LedgerView> Ledger() override;
+  std::optional<LedgerSummary> LedgerReport() override;
 
   // Every verified new address of the line (a rotation's, a connect's, a
   // cycle's): what the OnNewAddress command is told.

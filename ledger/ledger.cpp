@@ -154,11 +154,6 @@ bool ParseQuad(std::string_view address, uint32_t& out) {
   return p == end;
 }
 
-std::string_view FirstThree(std::string_view address) {
-  const size_t lastDot = address.rfind('.');
-  return lastDot == std::string_view::npos ? std::string_view() : address.substr(0, lastDot);
-}
-
 template <typename Key>
 void KeepNewest(std::unordered_map<Key, int64_t>& map, Key&& key, int64_t seconds) {
   auto [it, added] = map.try_emplace(std::forward<Key>(key), seconds);
@@ -173,6 +168,11 @@ std::optional<int64_t> Find(const Map& map, const Key& key) {
 }
 
 }  // namespace
+
+std::string_view FirstThreeGroups(std::string_view address) {
+  const size_t lastDot = address.rfind('.');
+  return lastDot == std::string_view::npos ? std::string_view() : address.substr(0, lastDot);
+}
 
 std::string IsoTime(const LocalTime& t) {
   char text[40];
@@ -287,7 +287,7 @@ void LedgerIndex::Add(std::string_view address, int64_t seconds) {
     return;
   }
   KeepNewest(otherWhole_, std::string(address), seconds);
-  const std::string_view three = FirstThree(address);
+  const std::string_view three = FirstThreeGroups(address);
   if (!three.empty()) KeepNewest(otherThree_, std::string(three), seconds);
 }
 
@@ -300,27 +300,39 @@ std::optional<int64_t> LedgerIndex::Newest(std::string_view address, bool threeG
   uint32_t quad = 0;
   if (ParseQuad(address, quad)) return threeGroups ? three_.Find(quad >> 8) : whole_.Find(quad);
   if (!threeGroups) return Find(otherWhole_, std::string(address));
-  const std::string_view three = FirstThree(address);
+  const std::string_view three = FirstThreeGroups(address);
   return three.empty() ? std::nullopt : Find(otherThree_, std::string(three));
 }
 
-int64_t Ledger::Load() {
-  const std::string text = files_.ReadWhole(path_, kMaxLedgerBytes);
+int64_t Ledger::ReadText(std::string_view text, LedgerIndex* index, ReportRows& report) {
   int64_t rows = 0, torn = 0;
-  LedgerIndex index;
   // Rows run about 100 bytes: room for as many addresses as the file can hold rows.
-  index.Reserve(text.size() / 100);
+  if (index) index->Reserve(text.size() / 100);
   RowFields fields;
+  std::deque<std::string_view> last;
   EachLine(text, torn, [&](std::string_view line) {
-    // Only the time and the address matter to the index: the other fields
-    // are checked but not copied.
-    if (SplitRow(line, fields)) {
-      index.Add(fields.f[5], ClockSeconds(fields.time));
-      ++rows;
-    }
+    // Only the time, the address and the verdict matter here: the other
+    // fields are checked but not copied.
+    if (!SplitRow(line, fields)) return;
+    const int64_t seconds = ClockSeconds(fields.time);
+    if (index) index->Add(fields.f[5], seconds);
+    report.Add(seconds, fields.f[5], fields.f[7] == "repeat");
+    last.push_back(line);
+    if (last.size() > kReportLastAddresses) last.pop_front();
+    ++rows;
   });
+  for (std::string_view line : last) report.AddLast(*ParseRow(line));
+  return rows;
+}
+
+int64_t Ledger::Load(int64_t reportFrom) {
+  const std::string text = files_.ReadWhole(path_, kMaxLedgerBytes);
+  LedgerIndex index;
+  ReportRows report(reportFrom);
+  const int64_t rows = ReadText(text, &index, report);
   std::lock_guard lock(mutex_);
   index_ = std::move(index);
+  report_ = std::move(report);
   exists_ = !text.empty();
   freshLine_ = text.empty() || (text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0);
   return rows;
@@ -340,6 +352,9 @@ bool Ledger::WritePending() {
     unsure_ = false;
     exists_ = !files_.ReadWhole(path_, 1).empty();
     freshLine_ = !exists_;
+    // Whatever became of the file, the report page reads it again at its
+    // next reload.
+    if (!exists_) report_ = ReportRows(INT64_MAX);
   }
   // One row an append: a failed one leaves at most that row torn, and no
   // row is written twice.
@@ -356,6 +371,7 @@ bool Ledger::WritePending() {
     }
     exists_ = true;
     freshLine_ = true;
+    AddToReport(pending_.front());
     pending_.pop_front();
   }
   return true;
@@ -373,6 +389,30 @@ bool Ledger::Holds(std::string_view address, bool threeGroups, const LocalTime& 
 
 std::vector<LedgerRow> Ledger::ReadRows() const {
   return ParseLedger(files_.ReadWhole(path_, kMaxLedgerBytes));
+}
+
+void Ledger::AddToReport(std::string_view line) {
+  // The row as the file now holds it, read back as a fresh read would.
+  line.remove_suffix(2);  // its CR LF
+  std::optional<LedgerRow> row = ParseRow(line);
+  if (!row) return;
+  report_.Add(ClockSeconds(row->time), row->address, row->repeat);
+  report_.AddLast(std::move(*row));
+}
+
+LedgerSummary Ledger::Summary(const LocalTime& now, int days) {
+  std::lock_guard lock(mutex_);
+  const int64_t from = WindowStart(now, days);
+  if (!report_.Covers(from)) {
+    // The clock went back past the rows held: read them again from the file
+    // (from a day earlier still, so that a clock that wanders does not read
+    // it on every reload).
+    const std::string text = files_.ReadWhole(path_, kMaxLedgerBytes);
+    ReportRows report(from - kSecondsPerDay);
+    ReadText(text, nullptr, report);
+    report_ = std::move(report);
+  }
+  return report_.Summary(now, days);
 }
 
 }  // namespace rv

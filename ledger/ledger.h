@@ -15,7 +15,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/runtime.h"
+#include "ledger/ledger_row.h"
+#include "ledger/report_rows.h"
 
 namespace rv {
 
@@ -24,14 +25,6 @@ class FilesApi;
 inline constexpr const char* kLedgerFileName = "rovanta-ledger.csv";
 inline constexpr std::string_view kLedgerHeader =
     "time,edition,server,city,protocol,address,region,verdict,took_ms";
-inline constexpr int64_t kSecondsPerDay = 86400;
-
-struct LedgerRow {
-  LocalTime time{};
-  std::string edition, server, city, protocol, address, region;
-  bool repeat = false;
-  int64_t tookMs = 0;
-};
 
 // One row as the file holds it, CR LF included; a field with a comma, a
 // quote or a line break is quoted (line breaks become spaces first).
@@ -40,14 +33,6 @@ std::string LedgerLine(const LedgerRow& row);
 // header passed over; a row that does not end with CR LF (torn by a crash)
 // or does not parse is skipped. `skipped`, when given, counts those.
 std::vector<LedgerRow> ParseLedger(std::string_view text, int64_t* skipped = nullptr);
-
-// Seconds of a China-time clock reading since 1970-01-01 00:00 of the same
-// clock: only differences of two of them mean anything.
-int64_t ClockSeconds(const LocalTime& t);
-// "2026-12-13T14:05:09+08:00": the program's users keep China's time.
-std::string IsoTime(const LocalTime& t);
-// "2026-12-13T14:05:09+08:00" back into a clock reading; none when malformed.
-std::optional<LocalTime> ParseIsoTime(std::string_view text);
 
 // Newest times of 32-bit keys in one flat table with open addressing: a
 // million keys fill it without a million allocations, and a probe mostly
@@ -96,9 +81,10 @@ class Ledger {
  public:
   Ledger(FilesApi& files, std::string path) : files_(files), path_(std::move(path)) {}
 
-  // Reads the file into the index; a missing file is an empty ledger.
+  // Reads the file into the index, and its rows from `reportFrom` seconds
+  // on into what the report page shows; a missing file is an empty ledger.
   // Returns the rows read.
-  int64_t Load();
+  int64_t Load(int64_t reportFrom = INT64_MIN);
   // Adds the row to the index and appends it to the file (made first with
   // its byte order mark and header). False when the file cannot be written
   // now (a spreadsheet that has it open locks it): the row is kept and
@@ -107,8 +93,12 @@ class Ledger {
   // Whether the address (or its first three groups) was seen within `days`
   // days before `now`: a row exactly `days` days old still counts.
   bool Holds(std::string_view address, bool threeGroups, const LocalTime& now, int days) const;
-  // The rows of the file as it is now (for the control routes and the report).
+  // The rows of the file as it is now (for the control routes).
   std::vector<LedgerRow> ReadRows() const;
+  // What the report page shows at `now` with a reuse window of `days` days,
+  // from memory: the file is read again only when the clock went back more
+  // than a day behind the window last asked.
+  LedgerSummary Summary(const LocalTime& now, int days);
   const std::string& path() const { return path_; }
 
  private:
@@ -117,11 +107,16 @@ class Ledger {
   mutable std::mutex mutex_;
   LedgerIndex index_;
   bool WritePending();
+  // A row just written to the file, for the report.
+  void AddToReport(std::string_view line);
+  // Reads the file's text into `index` (when given) and `report`.
+  static int64_t ReadText(std::string_view text, LedgerIndex* index, ReportRows& report);
 
   bool exists_ = false;
   bool freshLine_ = true;  // the file ends with CR LF (or is empty)
   bool unsure_ = false;    // an append failed: whether the file exists is unknown
   std::deque<std::string> pending_;  // rows not written yet, oldest first
+  ReportRows report_;                // the file's rows as the report page shows them
 };
 
 }  // namespace rv

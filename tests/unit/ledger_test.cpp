@@ -280,6 +280,74 @@ TEST_F(LedgerFile, RowsTheFileRefusesAreWrittenInTheirPlaceOnceItTakesRowsAgain)
   EXPECT_EQ(text.find(kLedgerHeader), text.rfind(kLedgerHeader));
 }
 
+// The report page from what the ledger keeps in memory is the page of the
+// file read afresh, as rows are appended, refused, torn, and as the clock
+// moves on (rows slide out of the window) or is set back.
+TEST_F(LedgerFile, TheReportPageFromMemoryIsThePageOfTheFileReadAfresh) {
+  // An earlier run's file, its last row torn by a crash: 80 rows over four
+  // days, addresses and first three groups seen more than once.
+  std::string text = "\xEF\xBB\xBF" + std::string(kLedgerHeader) + "\r\n";
+  for (int i = 0; i < 80; ++i)
+    text += LedgerLine(Row("10.0." + std::to_string(i % 7) + "." + std::to_string(i % 5),
+                           {2026, 12, 10 + i / 24, i % 24, 7 * i % 60, 0}, i % 3 == 0));
+  test::WriteFileBytes(Path(), text + LedgerLine(Row("9.9.9.9", kNoon)).substr(0, 40));
+  LocalTime now = kNoon;
+  constexpr int kDays = 2;  // as samePage takes by default
+  Ledger ledger(*files_, dir_ + "\\" + kLedgerFileName);
+  ASSERT_EQ(ledger.Load(WindowStart(now, kDays) - kSecondsPerDay), 80);
+  ControlStatus status;
+  status.state = "connected";
+  const auto samePage = [&](const std::string& when, int days = 2) {
+    const LedgerSummary kept = ledger.Summary(now, days);
+    const LedgerSummary read = SummaryOf(ledger.ReadRows(), days, now);
+    EXPECT_EQ(ReportPage(status, &kept), ReportPage(status, &read)) << when;
+    return read.window;
+  };
+  WindowFigures f = samePage("as loaded");
+  EXPECT_EQ(f.rows, 44);  // from 2026-12-11T12:00 on
+  EXPECT_EQ(f.uniqueThreeGroups, 7);
+  samePage("the window of Days=0", 0);
+
+  ASSERT_TRUE(ledger.Append(Row("10.0.1.1", {2026, 12, 13, 11, 30, 0}, true)));
+  ASSERT_TRUE(ledger.Append(Row("fe80::1", {2026, 12, 13, 11, 40, 0})));
+  ASSERT_TRUE(ledger.Append(Row(".5", {2026, 12, 13, 11, 41, 0})));
+  ASSERT_TRUE(ledger.Append(Row("1.2.3.4", {2026, 12, 1, 0, 0, 0})));  // a row from long before the window
+  samePage("rows appended");
+
+  files_->locked = true;  // a spreadsheet has the file open: the page shows the file
+  EXPECT_FALSE(ledger.Append(Row("172.16.0.1", kNoon)));
+  samePage("a row not in the file yet");
+  files_->locked = false;
+  files_->tearNext = true;
+  EXPECT_FALSE(ledger.Append(Row("172.16.0.2", kNoon)));
+  samePage("a row torn in the file");
+  ASSERT_TRUE(ledger.Append(Row("172.16.0.3", {2026, 12, 13, 12, 0, 5})));
+  f = samePage("the refused and torn rows written in their place");
+  EXPECT_EQ(f.rows, 44 + 6);
+
+  for (const LocalTime later : {LocalTime{2026, 12, 13, 23, 59, 59}, LocalTime{2026, 12, 14, 6, 0, 0},
+                                LocalTime{2026, 12, 15, 11, 40, 0}, LocalTime{2026, 12, 16, 12, 0, 0}}) {
+    now = later;
+    f = samePage("rows sliding out at " + IsoTime(now));
+  }
+  EXPECT_EQ(f.rows, 0);
+  now = {2026, 12, 16, 0, 0, 0};  // set back less than a day behind the window: still in memory
+  samePage("the clock set back a little");
+  now = {2026, 12, 12, 0, 0, 0};  // set back further: the file is read again
+  f = samePage("the clock set back days");
+  EXPECT_GT(f.rows, 0);
+  ASSERT_TRUE(ledger.Append(Row("10.0.2.2", {2026, 12, 12, 0, 0, 0}, true)));
+  samePage("a row after the file was read again");
+
+  files_->locked = true;  // the file goes away while it refuses rows
+  EXPECT_FALSE(ledger.Append(Row("172.16.0.4", now)));
+  std::filesystem::remove(Path());
+  files_->locked = false;
+  ASSERT_TRUE(ledger.Append(Row("172.16.0.5", now)));
+  f = samePage("a new file");
+  EXPECT_EQ(f.rows, 2);
+}
+
 TEST_F(LedgerFile, AnUnwritableFileIsReportedAndTheAddressStillCounts) {
   std::filesystem::create_directory(Path());  // a folder where the file should be
   auto ledger = Open();
