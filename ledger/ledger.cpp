@@ -133,26 +133,31 @@ void EachLine(std::string_view text, int64_t& torn, Each&& row) {
   }
 }
 
-bool ParseQuad(std::string_view address, uint32_t& out) {
+// `groups` dotted groups of 0 to 255 and nothing more; `plain`: each
+// written as the program writes it (no leading zero), so that one number
+// stands for one text.
+bool ParseGroups(std::string_view text, int groups, bool plain, uint32_t& out) {
   uint32_t value = 0;
-  int groups = 0;
-  const char* p = address.data();
-  const char* const end = p + address.size();
-  while (groups < 4) {
-    unsigned group = 0;
-    const auto [next, error] = std::from_chars(p, end, group);
-    if (error != std::errc() || next == p || next - p > 3 || group > 255) return false;
-    value = value << 8 | group;
-    ++groups;
-    p = next;
-    if (groups < 4) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  for (int group = 0; group < groups; ++group) {
+    if (group > 0) {
       if (p == end || *p != '.') return false;
       ++p;
     }
+    unsigned number = 0;
+    const auto [next, error] = std::from_chars(p, end, number);
+    if (error != std::errc() || next == p || next - p > 3 || number > 255 || (plain && *p == '0' && next - p > 1))
+      return false;
+    value = value << 8 | number;
+    p = next;
   }
   out = value;
   return p == end;
 }
+
+// A dotted quad as the filter's index keys it ("01.2.3.4" is 1.2.3.4 too).
+bool ParseQuad(std::string_view address, uint32_t& out) { return ParseGroups(address, 4, false, out); }
 
 template <typename Key>
 void KeepNewest(std::unordered_map<Key, int64_t>& map, Key&& key, int64_t seconds) {
@@ -172,6 +177,12 @@ std::optional<int64_t> Find(const Map& map, const Key& key) {
 std::string_view FirstThreeGroups(std::string_view address) {
   const size_t lastDot = address.rfind('.');
   return lastDot == std::string_view::npos ? std::string_view() : address.substr(0, lastDot);
+}
+
+std::optional<uint32_t> DottedNumber(std::string_view text, int groups) {
+  uint32_t number = 0;
+  if (!ParseGroups(text, groups, true, number)) return std::nullopt;
+  return number;
 }
 
 std::string IsoTime(const LocalTime& t) {
@@ -235,55 +246,11 @@ std::optional<LocalTime> ParseIsoTime(std::string_view s) {
   return t;
 }
 
-size_t NewestByNumber::SlotOf(uint32_t key) const {
-  // Fibonacci hashing: neighbouring addresses land far apart.
-  return static_cast<size_t>((uint64_t{key} * 0x9E3779B97F4A7C15ull) >> 20) & (slots_.size() - 1);
-}
-
-void NewestByNumber::Resize(size_t slots) {
-  std::vector<Slot> old = std::move(slots_);
-  slots_.assign(slots, Slot{});
-  used_ = 0;
-  for (const Slot& s : old)
-    if (s.seconds != kEmpty) Keep(s.key, s.seconds);
-}
-
-void NewestByNumber::Keep(uint32_t key, int64_t seconds) {
-  if ((used_ + 1) * 10 > slots_.size() * 7) Resize(slots_.empty() ? 1024 : slots_.size() * 2);  // at most 70 % full
-  for (size_t i = SlotOf(key);; i = (i + 1) & (slots_.size() - 1)) {
-    Slot& s = slots_[i];
-    if (s.seconds == kEmpty) {
-      s = {key, seconds};
-      ++used_;
-      return;
-    }
-    if (s.key == key) {
-      if (s.seconds < seconds) s.seconds = seconds;
-      return;
-    }
-  }
-}
-
-void NewestByNumber::Reserve(size_t keys) {
-  size_t slots = slots_.empty() ? 1024 : slots_.size();
-  while (keys * 10 > slots * 7) slots *= 2;
-  if (slots != slots_.size()) Resize(slots);
-}
-
-std::optional<int64_t> NewestByNumber::Find(uint32_t key) const {
-  if (slots_.empty()) return std::nullopt;
-  for (size_t i = SlotOf(key);; i = (i + 1) & (slots_.size() - 1)) {
-    const Slot& s = slots_[i];
-    if (s.seconds == kEmpty) return std::nullopt;
-    if (s.key == key) return s.seconds;
-  }
-}
-
 void LedgerIndex::Add(std::string_view address, int64_t seconds) {
   uint32_t quad = 0;
   if (ParseQuad(address, quad)) {
-    whole_.Keep(quad, seconds);
-    three_.Keep(quad >> 8, seconds);
+    Keep(whole_[quad], seconds);
+    Keep(three_[quad >> 8], seconds);
     return;
   }
   KeepNewest(otherWhole_, std::string(address), seconds);
@@ -298,7 +265,10 @@ void LedgerIndex::Reserve(size_t addresses) {
 
 std::optional<int64_t> LedgerIndex::Newest(std::string_view address, bool threeGroups) const {
   uint32_t quad = 0;
-  if (ParseQuad(address, quad)) return threeGroups ? three_.Find(quad >> 8) : whole_.Find(quad);
+  if (ParseQuad(address, quad)) {
+    const NewestTime* newest = threeGroups ? three_.Find(quad >> 8) : whole_.Find(quad);
+    return newest ? std::optional(newest->seconds) : std::nullopt;
+  }
   if (!threeGroups) return Find(otherWhole_, std::string(address));
   const std::string_view three = FirstThreeGroups(address);
   return three.empty() ? std::nullopt : Find(otherThree_, std::string(three));

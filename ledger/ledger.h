@@ -5,6 +5,7 @@
 // opens the file as it is: UTF-8 with a byte order mark, CR LF, a header.
 // Rows are appended and flushed one by one; a row torn by a crash is
 // skipped when the file is read, and the next row starts on a line of its own.
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <deque>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "ledger/ledger_row.h"
+#include "ledger/number_table.h"
 #include "ledger/report_rows.h"
 
 namespace rv {
@@ -34,29 +36,6 @@ std::string LedgerLine(const LedgerRow& row);
 // or does not parse is skipped. `skipped`, when given, counts those.
 std::vector<LedgerRow> ParseLedger(std::string_view text, int64_t* skipped = nullptr);
 
-// Newest times of 32-bit keys in one flat table with open addressing: a
-// million keys fill it without a million allocations, and a probe mostly
-// touches one cache line.
-class NewestByNumber {
- public:
-  void Keep(uint32_t key, int64_t seconds);
-  std::optional<int64_t> Find(uint32_t key) const;
-  // Room for `keys` keys without growing on the way.
-  void Reserve(size_t keys);
-  size_t size() const { return used_; }
-
- private:
-  struct Slot {
-    uint32_t key = 0;
-    int64_t seconds = kEmpty;
-  };
-  static constexpr int64_t kEmpty = INT64_MIN;
-  size_t SlotOf(uint32_t key) const;
-  void Resize(size_t slots);
-  std::vector<Slot> slots_;
-  size_t used_ = 0;
-};
-
 // The ledger's in-memory index: for each address and each first three
 // groups, the newest time it was seen. Looking one up costs one hash probe.
 class LedgerIndex {
@@ -69,9 +48,14 @@ class LedgerIndex {
   size_t ThreeGroups() const { return three_.size() + otherThree_.size(); }
 
  private:
+  struct NewestTime {
+    int64_t seconds = INT64_MIN;  // never a row's time
+    bool operator==(const NewestTime&) const = default;
+  };
+  static void Keep(NewestTime& newest, int64_t seconds) { newest.seconds = std::max(newest.seconds, seconds); }
   // Dotted-quad addresses, the common case, are kept as numbers; anything
   // else under its text.
-  NewestByNumber whole_, three_;
+  NumberTable<NewestTime> whole_, three_;
   std::unordered_map<std::string, int64_t> otherWhole_, otherThree_;
 };
 

@@ -21,6 +21,11 @@ struct LedgerRow {
 // The address up to its last dot ("1.2.3" of "1.2.3.4"); empty without a dot.
 std::string_view FirstThreeGroups(std::string_view address);
 
+// The number of a text of `groups` (1 to 4) dotted groups of 0 to 255
+// ("1.2.3" is 0x010203), when each is written without a leading zero: one
+// number then stands for one text. None for any other text.
+std::optional<uint32_t> DottedNumber(std::string_view text, int groups);
+
 // Seconds of a China-time clock reading since 1970-01-01 00:00 of the same
 // clock: only differences of two of them mean anything.
 int64_t ClockSeconds(const LocalTime& t);

@@ -50,27 +50,52 @@ LedgerSummary SummaryOf(const std::vector<LedgerRow>& rows, int days, const Loca
   return s;
 }
 
-ReportRows::Keys::value_type* ReportRows::Hold(Keys& keys, std::string_view key) {
-  auto& entry = *keys.try_emplace(std::string(key)).first;
-  ++entry.second.held;
-  return &entry;
+ReportRows::Rows& ReportRows::RowsOf(Keys& keys, const Key& key) {
+  return key.number ? keys.numbers[*key.number] : keys.texts[std::string(key.text)];
 }
 
-void ReportRows::LetGo(Keys& keys, Keys::value_type* key) {
-  if (key && --key->second.held == 0) keys.erase(key->first);
+void ReportRows::LetGo(Keys& keys, const Key& key) {
+  if (--RowsOf(keys, key).held > 0) return;
+  if (key.number) keys.numbers.Erase(*key.number);
+  else keys.texts.erase(std::string(key.text));
+}
+
+template <typename Each>
+void ReportRows::EachKey(const Held& h, Each&& each) {
+  if (h.dotted) {
+    each(addresses_, Key{h.address, {}}, uniqueAddresses_);
+    each(threeGroups_, Key{h.address >> 8, {}}, uniqueThreeGroups_);
+    return;
+  }
+  const std::string& address = otherTexts_[h.address];
+  each(addresses_, Key{std::nullopt, address}, uniqueAddresses_);
+  if (!HasThreeGroups(address)) return;
+  // "1.2.3" of "1.2.3.x" is the same first three groups as of "1.2.3.4".
+  const std::string_view three = FirstThreeGroups(address);
+  const std::optional<uint32_t> number = DottedNumber(three, 3);
+  each(threeGroups_, Key{number, number ? std::string_view() : three}, uniqueThreeGroups_);
+}
+
+uint32_t ReportRows::KeepText(std::string_view address) {
+  if (freeTexts_.empty()) {
+    otherTexts_.emplace_back(address);
+    return static_cast<uint32_t>(otherTexts_.size() - 1);
+  }
+  const uint32_t at = freeTexts_.back();
+  freeTexts_.pop_back();
+  otherTexts_[at] = address;
+  return at;
 }
 
 void ReportRows::Count(const Held& h, int step) {
   rows_ += step;
   repeats_ += h.repeat ? step : 0;
-  const auto unique = [step](Keys::value_type* key, int64_t& unique) {
-    if (!key) return;
-    const int64_t before = key->second.counted;
-    key->second.counted += step;
-    unique += (key->second.counted > 0) - (before > 0);
-  };
-  unique(h.address, uniqueAddresses_);
-  unique(h.threeGroups, uniqueThreeGroups_);
+  EachKey(h, [step](Keys& keys, const Key& key, int64_t& unique) {
+    Rows& rows = RowsOf(keys, key);
+    const int32_t before = rows.counted;
+    rows.counted += step;
+    unique += (rows.counted > 0) - (before > 0);
+  });
   const int64_t hour = HourOf(h.seconds);
   std::array<int64_t, 2>& rows = hours_[hour];
   rows[h.repeat] += step;
@@ -79,8 +104,9 @@ void ReportRows::Count(const Held& h, int step) {
 
 void ReportRows::Add(int64_t seconds, std::string_view address, bool repeat) {
   if (seconds < floor_) return;
-  Held h{seconds, Hold(addresses_, address), nullptr, repeat};
-  if (HasThreeGroups(address)) h.threeGroups = Hold(threeGroups_, FirstThreeGroups(address));
+  const std::optional<uint32_t> number = DottedNumber(address, 4);
+  const Held h{seconds, number ? *number : KeepText(address), number.has_value(), repeat};
+  EachKey(h, [](Keys& keys, const Key& key, int64_t&) { ++RowsOf(keys, key).held; });
   // Rows come in time order but for a clock set back (and in any order in
   // a file made by hand): those are sorted into their place when next asked.
   sorted_ = sorted_ && (held_.empty() || held_.back().seconds <= seconds);
@@ -107,8 +133,12 @@ void ReportRows::CountFrom(int64_t from) {
   countedFrom_ = from;
   floor_ = std::max(floor_, from - kHeldBeforeWindow);
   while (!held_.empty() && held_.front().seconds < floor_) {
-    LetGo(addresses_, held_.front().address);
-    LetGo(threeGroups_, held_.front().threeGroups);
+    const Held& h = held_.front();
+    EachKey(h, [](Keys& keys, const Key& key, int64_t&) { LetGo(keys, key); });
+    if (!h.dotted) {
+      std::string().swap(otherTexts_[h.address]);
+      freeTexts_.push_back(h.address);
+    }
     held_.pop_front();
     --firstCounted_;
   }

@@ -7,12 +7,14 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "ledger/ledger_row.h"
+#include "ledger/number_table.h"
 
 namespace rv {
 
@@ -60,17 +62,34 @@ class ReportRows {
  private:
   // Rows held and rows counted of one address (or first three groups).
   struct Rows {
-    int64_t held = 0, counted = 0;
+    int32_t held = 0, counted = 0;
+    bool operator==(const Rows&) const = default;
   };
-  using Keys = std::unordered_map<std::string, Rows>;
+  // Dotted addresses and their first three groups, nearly all, are kept
+  // under their number in flat tables; anything else under its text.
+  struct Keys {
+    NumberTable<Rows> numbers;
+    std::unordered_map<std::string, Rows> texts;
+  };
+  // An address or first three groups as Keys keeps it.
+  struct Key {
+    std::optional<uint32_t> number;
+    std::string_view text;  // without a number
+  };
+  // A row held: a dotted address as its number, any other as the place of
+  // its text in otherTexts_.
   struct Held {
     int64_t seconds;
-    Keys::value_type* address;
-    Keys::value_type* threeGroups;  // null: the address has no dot
-    bool repeat;
+    uint32_t address;
+    bool dotted, repeat;
   };
-  static Keys::value_type* Hold(Keys& keys, std::string_view key);
-  static void LetGo(Keys& keys, Keys::value_type* key);
+  static Rows& RowsOf(Keys& keys, const Key& key);
+  static void LetGo(Keys& keys, const Key& key);
+  // Calls each(keys, key, unique keys counted) for the row's address and its
+  // first three groups (when it has a dot).
+  template <typename Each>
+  void EachKey(const Held& h, Each&& each);
+  uint32_t KeepText(std::string_view address);
   void Count(const Held& h, int step);
   void CountFrom(int64_t from);
 
@@ -80,6 +99,8 @@ class ReportRows {
   bool sorted_ = true;
   size_t firstCounted_ = 0;  // held_[firstCounted_] is the first counted row, once sorted
   Keys addresses_, threeGroups_;
+  std::vector<std::string> otherTexts_;  // the addresses of the rows held that are not dotted
+  std::vector<uint32_t> freeTexts_;      // places in otherTexts_ free for the next
   int64_t uniqueAddresses_ = 0, uniqueThreeGroups_ = 0;  // keys with rows counted
   std::unordered_map<int64_t, std::array<int64_t, 2>> hours_;  // counted new and repeat rows of each hour
   int64_t rows_ = 0, repeats_ = 0;

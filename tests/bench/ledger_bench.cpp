@@ -10,8 +10,10 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include "bench/series.h"
@@ -122,13 +124,30 @@ int main() {
     std::printf("report page, the file read whole: median %.0f ms, worst %.0f ms, %zu bytes\n", before.Median(),
                 before.Worst(), bytes);
     ReloadsFromMemory(*ledger, 30, now);
+    // What the earlier reads freed goes back to the system first, or the
+    // new ledger would reuse it unseen.
+    malloc_trim(0);
     const double mbBefore = ResidentMb();
     rv::Ledger year(files, dir + "\\" + rv::kLedgerFileName);
     const auto start = std::chrono::steady_clock::now();
     year.Load(rv::WindowStart(now, 366) - rv::kSecondsPerDay);
-    std::printf("read at start with Days=366 (every row kept for the page): %.0f ms, %.0f MB more resident\n",
+    std::printf("read at start with Days=366 (every row kept for the page): %.0f ms, %.0f MB more resident (index and page)\n",
                 Ms(std::chrono::steady_clock::now() - start), ResidentMb() - mbBefore);
     ReloadsFromMemory(year, 366, now);
+  }
+  // The page's rows alone, every row of the file in the window.
+  {
+    std::vector<std::pair<int64_t, std::string>> rows;
+    for (const rv::LedgerRow& row : ledger->ReadRows()) rows.emplace_back(rv::ClockSeconds(row.time), row.address);
+    malloc_trim(0);
+    const double mbBefore = ResidentMb();
+    const auto start = std::chrono::steady_clock::now();
+    rv::ReportRows kept(rv::WindowStart(now, 366));
+    for (size_t i = 0; i < rows.size(); ++i) kept.Add(rows[i].first, rows[i].second, i % 5 == 0);
+    const rv::LedgerSummary summary = kept.Summary(now, 366);
+    std::printf("the page's rows alone, %lld in the window: %.0f ms, %.0f MB more resident\n",
+                static_cast<long long>(summary.window.rows), Ms(std::chrono::steady_clock::now() - start),
+                ResidentMb() - mbBefore);
   }
 
   // The same lookup against indexes of 10,000 to 1,000,000 addresses: one

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <tuple>
 
 #include "control/control_file.h"
 #include "control/report_page.h"
@@ -142,6 +144,65 @@ TEST(LedgerReport, FiguresOverTheWindowWithoutTheLocale) {
   EXPECT_EQ(f.repeats, 1);
   EXPECT_EQ(f.uniqueAddresses, 3);
   EXPECT_EQ(f.uniqueThreeGroups, 2);
+}
+
+TEST(LedgerReport, EachAddressTextCountsOnceWhetherKeptAsANumberOrAsText) {
+  // Dotted addresses are kept as numbers: a text with a leading zero, a
+  // group past 255 or a fourth dot must not meet another address's number.
+  const std::vector<std::string> addresses = {
+      "1.2.3.4", "01.2.3.4", "1.2.3.04", "1.2.3.x", "1.2.3",   "0.0.0.0",        "255.255.255.255",
+      "256.1.1.1", "1.2.3.4.5", "fe80::1", "",      ".5",      "::ffff:1.2.3.4", "1.2.3.4"};
+  // Three groups: 1.2.3, 01.2.3, 1.2, 0.0.0, 255.255.255, 256.1.1, 1.2.3.4, "" and ::ffff:1.2.3.
+  constexpr WindowFigures kAll{14, 0, 13, 9};
+  ReportRows kept;
+  std::vector<LedgerRow> rows;
+  const auto add = [&](LocalTime at) {
+    for (const std::string& address : addresses) {
+      rows.push_back(Row(address, at));
+      kept.Add(ClockSeconds(at), address, false);
+    }
+  };
+  const auto expect = [&](LocalTime now, WindowFigures want, const char* when) {
+    const WindowFigures got = kept.Summary(now, 1).window, read = SummaryOf(rows, 1, now).window;
+    for (const auto& [g, r, w] : {std::tuple{got.rows, read.rows, want.rows},
+                                  {got.uniqueAddresses, read.uniqueAddresses, want.uniqueAddresses},
+                                  {got.uniqueThreeGroups, read.uniqueThreeGroups, want.uniqueThreeGroups}}) {
+      EXPECT_EQ(g, w) << when;
+      EXPECT_EQ(r, w) << when;
+    }
+  };
+  add({2026, 12, 10, 12, 0, 0});
+  expect({2026, 12, 10, 13, 0, 0}, kAll, "as added");
+  expect({2026, 12, 13, 12, 0, 0}, {}, "let go");  // and the texts' places freed
+  add(kNoon);
+  expect(kNoon, kAll, "added again");
+}
+
+TEST(NumberTable, KeepsFindsAndErasesAsAMapDoes) {
+  // Keys from a narrow range crowd into runs that erasing must keep whole.
+  NumberTable<int> table;
+  std::map<uint32_t, int> map;
+  uint32_t seed = 12345;
+  for (int step = 0; step < 20000; ++step) {
+    seed = seed * 1664525u + 1013904223u;
+    const uint32_t key = (seed >> 8) % 3000;
+    if (seed % 3 == 0) {
+      table.Erase(key);
+      map.erase(key);
+    } else {
+      table[key] = step + 1;  // never 0, the free value
+      map[key] = step + 1;
+    }
+    ASSERT_EQ(table.size(), map.size());
+  }
+  for (uint32_t key = 0; key < 3000; ++key) {
+    const int* value = table.Find(key);
+    const auto it = map.find(key);
+    ASSERT_EQ(value != nullptr, it != map.end()) << key;
+    if (value) {
+      EXPECT_EQ(*value, it->second) << key;
+    }
+  }
 }
 
 // Real files whose appends can be refused, as while a spreadsheet has the
