@@ -19,7 +19,7 @@
 // so a run cut short keeps its figures; at the end (or from the CSV files
 // with --summary) it prints, per mode, the first, last and highest value of
 // each figure, its range after the first 20 rotations and its growth per
-// 100 rotations after them.
+// 100 rotations after them (the least-squares slope).
 //
 //   soak_wine_bench ROTATIONS OUTDIR [static|cycle|redial]...
 //   soak_wine_bench --summary CSV...
@@ -292,6 +292,18 @@ std::map<std::string, Column> ReadCsv(const std::string& path, int* rows) {
   return columns;
 }
 
+// The least-squares slope of the values from sample i0 on, per rotation: one
+// sample caught in the middle of a query (a thread more) moves it little.
+double Slope(const Column& c, size_t i0) {
+  double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
+  for (size_t i = i0; i < c.value.size(); ++i) {
+    const double x = c.rotation[i], y = static_cast<double>(c.value[i]);
+    n += 1, sx += x, sy += y, sxx += x * x, sxy += x * y;
+  }
+  const double d = n * sxx - sx * sx;
+  return d == 0 ? 0 : (n * sxy - sx * sy) / d;
+}
+
 void PrintSummary(const std::string& path) {
   int rows = 0;
   auto columns = ReadCsv(path, &rows);
@@ -310,10 +322,9 @@ void PrintSummary(const std::string& path) {
     if (i0 < c.value.size()) {
       const auto [lo, hi] = std::minmax_element(c.value.begin() + static_cast<long>(i0), c.value.end());
       range = std::to_string(*lo) + ".." + std::to_string(*hi);
-      const int span = c.rotation.back() - c.rotation[i0];
-      if (span > 0) {
+      if (c.rotation.back() > c.rotation[i0]) {
         char text[32];
-        std::snprintf(text, sizeof text, "%+.1f", 100.0 * static_cast<double>(c.value.back() - c.value[i0]) / span);
+        std::snprintf(text, sizeof text, "%+.1f", 100.0 * Slope(c, i0));
         growth = text;
       }
     }
