@@ -225,20 +225,41 @@ class Soak {
     return r.ok ? Utf8Chars(r.Value("text")) : -1;
   }
 
-  bool Sample(int rotation) {
-    const pid_t pid = program_->pid();
-    if (!program_->Running()) return false;
-    const std::string proc = "/proc/" + std::to_string(pid);
+  struct ProcFigures {
+    long rssKb = -1, privateKb = -1, threads = -1, fds = -1;
+  };
+
+  ProcFigures ProcNow() {
+    const std::string proc = "/proc/" + std::to_string(program_->pid());
     const std::string status = FileText(proc + "/status"), rollup = FileText(proc + "/smaps_rollup");
     const long clean = ProcField(rollup, "Private_Clean"), dirty = ProcField(rollup, "Private_Dirty");
-    const long privateKb = clean < 0 || dirty < 0 ? -1 : clean + dirty;
+    return {ProcField(status, "VmRSS"), clean < 0 || dirty < 0 ? -1 : clean + dirty, ProcField(status, "Threads"),
+            OpenDescriptors(program_->pid())};
+  }
+
+  // The reading with the fewest threads of four, 250 ms apart: the monitor's
+  // check every 0.5 s fetches on a thread of its own (with its stack and
+  // sockets) that is caught now and then; a thread that stays is in every reading.
+  ProcFigures QuietProcFigures() {
+    ProcFigures best = ProcNow();
+    for (int i = 0; i < 3; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(250));
+      const ProcFigures now = ProcNow();
+      if (now.threads >= 0 && (best.threads < 0 || now.threads < best.threads)) best = now;
+    }
+    return best;
+  }
+
+  bool Sample(int rotation) {
+    if (!program_->Running()) return false;
+    const ProcFigures p = QuietProcFigures();
     auto handles = Counts(driver_->Call("held-handles"));
     auto workers = Counts(driver_->Call("line-workers"));
     lastLogChars_ = LogChars();
-    const std::vector<long> v = {ProcField(status, "VmRSS"),
-                                 privateKb,
-                                 ProcField(status, "Threads"),
-                                 OpenDescriptors(pid),
+    const std::vector<long> v = {p.rssKb,
+                                 p.privateKb,
+                                 p.threads,
+                                 p.fds,
                                  workers.count("static") ? workers["static"] + workers["dynamic"] : -1,
                                  lastLogChars_,
                                  handles.count("gdi") ? handles["gdi"] : -1,
@@ -307,14 +328,18 @@ double Slope(const Column& c, size_t i0) {
 void PrintSummary(const std::string& path) {
   int rows = 0;
   auto columns = ReadCsv(path, &rows);
+  if (!rows) {
+    std::printf("\n%s: no samples\n", path.c_str());
+    return;
+  }
   const auto& any = columns.begin()->second;
-  std::printf("\n%s: %d samples, rotations %d to %d\n", path.c_str(), rows, rows ? any.rotation.front() : 0,
-              rows ? any.rotation.back() : 0);
-  if (!rows) return;
+  std::printf("\n%s: %d samples, rotations %d to %d\n", path.c_str(), rows, any.rotation.front(),
+              any.rotation.back());
   std::printf("%-11s %10s %10s %10s %21s %16s\n", "", "first", "last", "highest", "after 20: low..high",
               "growth/100 rot.");
   for (const std::string& name : kFigures) {
     const Column& c = columns[name];
+    if (c.value.empty()) continue;  // a file of another version of this program
     // The samples after the first 20 rotations.
     const auto from = std::find_if(c.rotation.begin(), c.rotation.end(), [](int r) { return r > kSettleRotations; });
     const size_t i0 = static_cast<size_t>(from - c.rotation.begin());
