@@ -1,9 +1,12 @@
 // The real 64-bit program under Wine over hundreds of rotations against the
 // sandbox provider, whose links drop at random and whose every 4th
-// connection gets the address of the one before it, in three modes:
+// connection gets the address of the one before it, in four modes:
 //   static   the static window's timed reconnect (自动定时断开再连接, the
 //            least period, 20 s: no hold beyond the address query's wait),
-//            every address recorded;
+//            every address recorded, ticked and typed through the window
+//            (the static edition reads no settings file);
+//   timed    the same timed reconnect on the dynamic window, on one server,
+//            from a settings file written here;
 //   cycle    the dynamic window cycling through the provider's list (six
 //            cities, one under maintenance), recording and the duplicate
 //            filter ticked, from a settings file written here;
@@ -21,10 +24,10 @@
 // each figure, its range after the first 20 rotations and its growth per
 // 100 rotations after them (the least-squares slope).
 //
-//   soak_wine_bench ROTATIONS OUTDIR [static|cycle|redial]...
+//   soak_wine_bench ROTATIONS OUTDIR [static|timed|cycle|redial]...
 //   soak_wine_bench --summary CSV...
 //
-// Without modes it runs all three at once, each in a process of its own
+// Without modes it runs all four at once, each in a process of its own
 // with its own Xvfb display, Wine prefix and provider (a full run of 300
 // rotations per mode takes about two hours); they are started one after the
 // other, each once the previous one's program is rotating.
@@ -90,6 +93,11 @@ std::vector<Mode> Modes() {
   return {
       {"static", "static line, timed reconnect every 20 s, recording", "static", ctl::kStaticWindow,
        Faults("3-30", 1), ""},
+      {"timed", "dynamic line, one server, timed reconnect every 20 s, recording", "dynamic", ctl::kDynamicWindow,
+       Faults("3-30", 4),
+       DynamicSettings("[2]\r\n服务器地址=c1.sandbox\r\n[6]\r\n定时连断=是\r\n[7]\r\n定时设置=20\r\n"
+                       "[11]\r\n记录每次换ip=是\r\n[12]\r\n启用服务器列表=否\r\n[14]\r\n掉线重拨=否\r\n"
+                       "[15]\r\n过滤重复ip=否\r\n")},
       {"cycle", "dynamic line, list cycling (6 cities, 1 under maintenance), recording, duplicate filter",
        "dynamic", ctl::kDynamicWindow, cycleScenario,
        DynamicSettings("[6]\r\n定时连断=是\r\n[7]\r\n定时设置=20\r\n[11]\r\n记录每次换ip=是\r\n"
@@ -432,7 +440,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (args.size() < 2 || std::atoi(args[0].c_str()) <= 0) {
-    std::fprintf(stderr, "usage: soak_wine_bench ROTATIONS OUTDIR [static|cycle|redial]...\n"
+    std::fprintf(stderr, "usage: soak_wine_bench ROTATIONS OUTDIR [static|timed|cycle|redial]...\n"
                          "       soak_wine_bench --summary CSV...\n");
     return 2;
   }
