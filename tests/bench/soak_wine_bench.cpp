@@ -46,6 +46,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/controls.h"
@@ -245,15 +246,17 @@ class Soak {
             OpenDescriptors(program_->pid())};
   }
 
-  // The reading with the fewest threads of four, 250 ms apart: the monitor's
-  // check every 0.5 s fetches on a thread of its own (with its stack and
-  // sockets) that is caught now and then; a thread that stays is in every reading.
+  // The reading with the fewest threads (then descriptors) of four, 250 ms
+  // apart: the monitor's check every 0.5 s fetches on a thread of its own
+  // (with its stack, its pipes to the wineserver and its socket) that is
+  // caught now and then; a thread or descriptor that stays is in every reading.
   ProcFigures QuietProcFigures() {
     ProcFigures best = ProcNow();
     for (int i = 0; i < 3; ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(250));
       const ProcFigures now = ProcNow();
-      if (now.threads >= 0 && (best.threads < 0 || now.threads < best.threads)) best = now;
+      if (now.threads >= 0 && (best.threads < 0 || std::pair(now.threads, now.fds) < std::pair(best.threads, best.fds)))
+        best = now;
     }
     return best;
   }
