@@ -38,6 +38,14 @@ void AddMenuCommands(CommandTable& table) {
        if (std::string e = NeedWindow(c); !e.empty()) return e;
        return HeldHandles(c.window, out);
      }},
+    {"line-workers",
+     [](Context& c, const Args&, Output& out) -> std::string {
+       // line-workers: "static=N" and "dynamic=N", the workers the program
+       // of the selected window has alive on each line (it must run with
+       // ROVANTA_TEST_HELD_HANDLES=1).
+       if (std::string e = NeedWindow(c); !e.empty()) return e;
+       return LineWorkers(c.window, out);
+     }},
     {"menu-open",
      [](Context& c, const Args& a, Output& out) -> std::string {
        // menu-open INDEX: drops down the INDEX-th menu of the menu bar as

@@ -72,6 +72,8 @@ std::string MenuText(HWND window, std::vector<std::string>& out);
 // The handles the program that shows `window` holds, "KIND=N" lines
 // (ui/win32/test_requests.h).
 std::string HeldHandles(HWND window, std::vector<std::string>& out);
+// The workers alive on each line of that program, "static=N" and "dynamic=N".
+std::string LineWorkers(HWND window, std::vector<std::string>& out);
 
 // Captures the window's screen area into a PNG file.
 bool SaveScreenshot(HWND hwnd, const std::wstring& path, std::string* error);

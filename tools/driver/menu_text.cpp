@@ -1,4 +1,4 @@
-// menu-text and held-handles: what only the program itself can read, asked
+// menu-text, held-handles and line-workers: what only the program itself can read, asked
 // through its test requests (ui/win32/test_requests.h).
 #include <fstream>
 #include <sstream>
@@ -57,6 +57,10 @@ std::string MenuText(HWND window, std::vector<std::string>& out) {
 
 std::string HeldHandles(HWND window, std::vector<std::string>& out) {
   return AskProgram(window, win32::kHeldHandlesRequest, "ROVANTA_TEST_HELD_HANDLES", out);
+}
+
+std::string LineWorkers(HWND window, std::vector<std::string>& out) {
+  return AskProgram(window, win32::kLineWorkersRequest, "ROVANTA_TEST_HELD_HANDLES", out);
 }
 
 }  // namespace rv::driver

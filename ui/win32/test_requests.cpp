@@ -27,6 +27,11 @@ bool Answer(ULONG_PTR request, HWND about, std::string* text) {
     for (const std::string& line : HeldHandleLines(answerer->requests.skinHeld)) *text += line + "\n";
     return true;
   }
+  if (request == kLineWorkersRequest && answerer->requests.heldHandles && answerer->requests.lineWorkers) {
+    *text += "static=" + std::to_string(answerer->requests.lineWorkers(0)) + "\n";
+    *text += "dynamic=" + std::to_string(answerer->requests.lineWorkers(1)) + "\n";
+    return true;
+  }
   return false;
 }
 

@@ -25,9 +25,15 @@ inline constexpr ULONG_PTR kMenuTextRequest = 0x524D5458;  // "RMTX"
 // ROVANTA_TEST_HELD_HANDLES=1.
 inline constexpr ULONG_PTR kHeldHandlesRequest = 0x52484844;  // "RHHD"
 
+// The program's workers alive on each line (LineSession::LiveWorkers), as
+// "static=N" and "dynamic=N". Taken with ROVANTA_TEST_HELD_HANDLES=1.
+inline constexpr ULONG_PTR kLineWorkersRequest = 0x524C574B;  // "RLWK"
+
 struct TestRequests {
   bool menuText = false;
-  bool heldHandles = false;
+  bool heldHandles = false;  // and the line workers
+  // The workers alive on the static (0) and dynamic (1) line.
+  std::function<int(int line)> lineWorkers;
   // What the skin library holds (ui/skin_library): 0 its GDI objects, 1 its
   // USER objects. Empty when no skin library is mapped.
   std::function<long(int which)> skinHeld;

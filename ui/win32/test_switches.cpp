@@ -96,7 +96,12 @@ void StartTestSwitches(App& app) {
   TestRequests requests;
   requests.menuText = EnvNumber(L"ROVANTA_TEST_MENU_TEXT", 0) == 1;
   requests.heldHandles = EnvNumber(L"ROVANTA_TEST_HELD_HANDLES", 0) == 1;
-  if (requests.heldHandles) requests.skinHeld = SkinHeld(app.state.skinLoader);
+  if (requests.heldHandles) {
+    requests.skinHeld = SkinHeld(app.state.skinLoader);
+    requests.lineWorkers = [&app](int line) {
+      return app.Session(line == 0 ? Line::Static : Line::Dynamic).LiveWorkers();
+    };
+  }
   AnswerTestRequests(std::move(requests));
   if (long rounds = EnvNumber(L"ROVANTA_TEST_STRESS", 0); rounds > 0) {
     if (Form* window = PresentedMainWindow(app)) StartStress(app, window, rounds);
