@@ -14,7 +14,7 @@
 //            monitor every 0.5 s, from a settings file written here.
 // A rotation is a link of the provider's that came up. After each, once its
 // address is in the results log (or 8 s on), it samples the program's
-// process from /proc (resident and private memory, threads, open
+// process from /proc (resident and private (anonymous) memory, threads, open
 // descriptors), the line workers alive and the GDI and USER objects the
 // program holds through its owners (its test switch
 // ROVANTA_TEST_HELD_HANDLES=1, which Wine cannot report otherwise), and the
@@ -63,7 +63,7 @@ using Clock = std::chrono::steady_clock;
 
 // The figures of one sample, in the CSV's column order after the rotation
 // and the seconds since the start.
-const std::vector<std::string> kFigures = {"rss_kb", "private_kb", "threads", "fds",
+const std::vector<std::string> kFigures = {"rss_kb", "anon_kb", "threads", "fds",
                                            "workers", "log_chars", "gdi", "user"};
 constexpr int kSettleRotations = 20;
 // No new link for this long ends a mode: the program is stuck.
@@ -238,11 +238,13 @@ class Soak {
     long rssKb = -1, privateKb = -1, threads = -1, fds = -1;
   };
 
+  // Private memory is the anonymous pages (heaps, stacks): smaps' clean
+  // private pages are file pages no other process maps at the moment, which
+  // grow by megabytes when another Wine program of the same files (another
+  // mode's) ends.
   ProcFigures ProcNow() {
-    const std::string proc = "/proc/" + std::to_string(program_->pid());
-    const std::string status = FileText(proc + "/status"), rollup = FileText(proc + "/smaps_rollup");
-    const long clean = ProcField(rollup, "Private_Clean"), dirty = ProcField(rollup, "Private_Dirty");
-    return {ProcField(status, "VmRSS"), clean < 0 || dirty < 0 ? -1 : clean + dirty, ProcField(status, "Threads"),
+    const std::string status = FileText("/proc/" + std::to_string(program_->pid()) + "/status");
+    return {ProcField(status, "VmRSS"), ProcField(status, "RssAnon"), ProcField(status, "Threads"),
             OpenDescriptors(program_->pid())};
   }
 
@@ -295,30 +297,34 @@ class Soak {
 // ---- the summary, from a CSV file ------------------------------------------------
 
 struct Column {
+  std::string name;
   std::vector<int> rotation;
   std::vector<long> value;
 };
 
-std::map<std::string, Column> ReadCsv(const std::string& path, int* rows) {
-  std::map<std::string, Column> columns;
+// The figures' columns of a CSV file in its own order (a file of an older
+// version of this program has other figures).
+std::vector<Column> ReadCsv(const std::string& path, int* rows) {
+  std::vector<Column> columns;
   std::istringstream in(FileText(path));
   std::string line;
-  std::vector<std::string> header;
+  size_t cellsPerRow = 0;
   if (std::getline(in, line)) {
     std::istringstream cells(line);
-    for (std::string cell; std::getline(cells, cell, ',');) header.push_back(cell);
+    for (std::string cell; std::getline(cells, cell, ','); ++cellsPerRow)
+      if (cellsPerRow >= 2) columns.push_back({cell, {}, {}});
   }
   *rows = 0;
   while (std::getline(in, line)) {
     std::vector<std::string> cells;
     std::istringstream split(line);
     for (std::string cell; std::getline(split, cell, ',');) cells.push_back(cell);
-    if (cells.size() != header.size()) continue;  // a line cut by the end of a run
+    if (cells.size() != cellsPerRow) continue;  // a line cut by the end of a run
     ++*rows;
     const int rotation = std::atoi(cells[0].c_str());
     for (size_t i = 2; i < cells.size(); ++i) {
-      columns[header[i]].rotation.push_back(rotation);
-      columns[header[i]].value.push_back(std::atol(cells[i].c_str()));
+      columns[i - 2].rotation.push_back(rotation);
+      columns[i - 2].value.push_back(std::atol(cells[i].c_str()));
     }
   }
   return columns;
@@ -343,14 +349,12 @@ void PrintSummary(const std::string& path) {
     std::printf("\n%s: no samples\n", path.c_str());
     return;
   }
-  const auto& any = columns.begin()->second;
+  const Column& any = columns.front();
   std::printf("\n%s: %d samples, rotations %d to %d\n", path.c_str(), rows, any.rotation.front(),
               any.rotation.back());
   std::printf("%-11s %10s %10s %10s %21s %16s\n", "", "first", "last", "highest", "after 20: low..high",
               "growth/100 rot.");
-  for (const std::string& name : kFigures) {
-    const Column& c = columns[name];
-    if (c.value.empty()) continue;  // a file of another version of this program
+  for (const Column& c : columns) {
     // The samples after the first 20 rotations.
     const auto from = std::find_if(c.rotation.begin(), c.rotation.end(), [](int r) { return r > kSettleRotations; });
     const size_t i0 = static_cast<size_t>(from - c.rotation.begin());
@@ -364,7 +368,7 @@ void PrintSummary(const std::string& path) {
         growth = text;
       }
     }
-    std::printf("%-11s %10ld %10ld %10ld %21s %16s\n", name.c_str(), c.value.front(), c.value.back(),
+    std::printf("%-11s %10ld %10ld %10ld %21s %16s\n", c.name.c_str(), c.value.front(), c.value.back(),
                 *std::max_element(c.value.begin(), c.value.end()), range.c_str(), growth.c_str());
   }
 }
