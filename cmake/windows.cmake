@@ -17,10 +17,11 @@ add_executable(Rovanta WIN32 ${CMAKE_SOURCE_DIR}/app/win32/main.cpp)
 target_link_libraries(Rovanta PRIVATE rovanta_win32)
 target_link_options(Rovanta PRIVATE -municode)
 # The program that is run and shipped is the optimised build (the presets'
-# Release) without its symbol table; the build says how big it came out.
+# Release) without its symbol table; the build says how big it came out, and
+# fails when it comes out over 3 MB.
 target_link_options(Rovanta PRIVATE $<$<CONFIG:Release,MinSizeRel>:-s>)
 add_custom_command(TARGET Rovanta POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:Rovanta> -DBUILD_TYPE=$<CONFIG>
+  COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:Rovanta> -DBUILD_TYPE=$<CONFIG> -DLIMIT=3000000
           -P ${CMAKE_SOURCE_DIR}/cmake/print_size.cmake
   VERBATIM)
 

@@ -313,6 +313,39 @@ TEST_F(ControlHttp, TheLinesErrorsKeepTheirStatus) {
   }
 }
 
+// What the server reads beyond the route, the same whichever build of the
+// HTTP library it is (the host's compiled one here, the Windows program's
+// own form under ThreadSanitizer): a Range header is checked and then the
+// whole answer sent, a multipart body is taken as the bytes it is, and a
+// connection kept open is told for how long.
+TEST_F(ControlHttp, RangesMultipartBodiesAndKeptConnections) {
+  const std::string whole = Send("GET", "/v1/status").body;
+  const std::string unreadable = ErrorBody("the request could not be read as HTTP/1.1");
+  const std::vector<std::pair<std::string, int>> ranges = {
+      {"bytes=0-10", 200},  {"bytes=0-1, 5-", 200}, {"bytes=-5", 200},       {"bytes=-", 200},
+      {"bytes=0-1,\t2-3", 200}, {"bytes=000000000000000000000007-9", 200}, {"bytes=10-5", 416},
+      {"bytes=a-b", 416},   {"items=0-1", 416},     {"bytes=0-1,", 416},     {"bytes= 0-1", 416},
+      {"bytes=", 416},      {"bytes=1-2-3", 416},   {"bytes=99999999999999999999-", 416}};
+  for (const auto& [range, status] : ranges) {
+    const test::RawReply reply =
+        test::RawHttp(port_, test::Request("GET", "/v1/status", Host() + Auth() + "Range: " + range + "\r\n"));
+    EXPECT_EQ(reply.status, status) << range;
+    EXPECT_EQ(reply.body, status == 200 ? whole : unreadable) << range;
+  }
+
+  const test::RawReply multipart = test::RawHttp(
+      port_, test::Request("POST", "/v1/rotate", Host() + Auth() + "Content-Type: multipart/form-data; boundary=b\r\n",
+                           "{\"timeout_s\": 30}"));
+  EXPECT_EQ(multipart.status, 200);
+  EXPECT_EQ(line_.LastTimeoutS(), 30);
+
+  const test::RawReply kept = test::RawHttp(port_, "GET /v1/status HTTP/1.1\r\n" + Host() + Auth() + "\r\n");
+  EXPECT_EQ(kept.body, whole);
+  EXPECT_NE(kept.head.find("\r\nKeep-Alive: timeout=" + std::to_string(LoopbackServerOptions{}.ioTimeoutS) + ", max=5"),
+            std::string::npos)
+      << kept.head;
+}
+
 TEST_F(ControlHttp, ABodyOfExactly64KiBIsTaken) {
   std::string body = "{\"timeout_s\": 30}";
   body.resize(64 * 1024, ' ');
