@@ -249,7 +249,19 @@ TEST_F(DynamicLineOwner, CyclingThousandsOfCitiesUnderMaintenanceLogsEachOnceAnd
     return user->WaitText(ctl::kMessageLine, [](const std::string& t) { return t.rfind(kNothingToDial, 0) == 0; },
                           timeoutMs);
   };
-  auto logLength = [&] { return Call("text-length " + std::string(ctl::kResultsLog)).Int("length"); };
+  // The log's window takes a long append in steps, one message each, so it
+  // may still be catching up when the message line already shows the notice:
+  // its length is read once two readings half a second apart agree.
+  auto logLength = [&] {
+    int last = Call("text-length " + std::string(ctl::kResultsLog)).Int("length");
+    for (int i = 0; i < 60; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      const int now = Call("text-length " + std::string(ctl::kResultsLog)).Int("length");
+      if (now == last) break;
+      last = now;
+    }
+    return last;
+  };
   std::vector<int> lengths;
   const auto start = std::chrono::steady_clock::now();
   for (int pass = 1; pass <= 4; ++pass) {
