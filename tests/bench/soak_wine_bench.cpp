@@ -235,10 +235,10 @@ class Soak {
   }
 
   struct ProcFigures {
-    long rssKb = -1, privateKb = -1, threads = -1, fds = -1;
+    long rssKb = -1, anonKb = -1, threads = -1, fds = -1;
   };
 
-  // Private memory is the anonymous pages (heaps, stacks): smaps' clean
+  // Private memory is read as the anonymous pages (heaps, stacks): smaps' clean
   // private pages are file pages no other process maps at the moment, which
   // grow by megabytes when another Wine program of the same files (another
   // mode's) ends.
@@ -270,7 +270,7 @@ class Soak {
     auto workers = Counts(driver_->Call("line-workers"));
     lastLogChars_ = LogChars();
     const std::vector<long> v = {p.rssKb,
-                                 p.privateKb,
+                                 p.anonKb,
                                  p.threads,
                                  p.fds,
                                  workers.count("static") ? workers["static"] + workers["dynamic"] : -1,
